@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <Qt>
+#include <vector>
+
+// The main window's controls as designed: place and size in twips (1/1440 inch), text, look.
+struct ControlSpec
+{
+    enum class Kind { Label, HelpLink, PathBox, List, Button };
+
+    const char *name;
+    Kind kind;
+    QString text; // caption, or a path box's designer text
+    int left, top, width, height; // twips
+    int tabIndex;
+    qreal pointSize = 9.75;
+    Qt::Alignment alignment = Qt::AlignRight;
+    QColor faceColor = QColor(); // buttons: invalid means the system's face colour
+};
+
+namespace MainLayout {
+
+constexpr int clientWidth = 10155;  // twips
+constexpr int clientHeight = 6750;
+constexpr int twipsPerPixel = 15;   // at 96 dpi
+
+inline int px(int twips) { return twips / twipsPerPixel; }
+
+const std::vector<ControlSpec> &controls();
+
+} // namespace MainLayout
