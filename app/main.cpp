@@ -1,3 +1,5 @@
+#include "AppFonts.h"
+#include "FormLook.h"
 #include "PlatformServices.h"
 #include "frmMain.h"
 
@@ -7,6 +9,11 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
+    QApplication::setWindowIcon(FormLook::programIcon());
+    AppFonts::install();
+    // The program ends when its last window closes: the main window or, if it is still open after
+    // the main window, the help window (which keeps the program alive, see frmAbout).
+    QApplication::setQuitOnLastWindowClosed(true);
 
     RealPlatformServices services;
     frmMain window(services);

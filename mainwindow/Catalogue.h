@@ -85,6 +85,16 @@ inline const QString cisoFolderError = QStringLiteral(
     "It appears that you already have a %1 folder created. You may not be able to write to this folder without administrative abilities.");
 inline const QString daxFolderError = QStringLiteral(
     "You may already have a folder name %1 or do not have permission to create and write to this location. It might be wise for you to try using this application using an account with administrative privelages. If you don't have a C:\\ drive please contact the author for an adapted version");
+// A tool run that did not succeed; %1 is the tool.
+inline const QString toolNotFound = QStringLiteral(
+    "%1 was not found beside the program, in the current folder or on the search path");
+// %2 is the system's reason.
+inline const QString toolNotStarted = QStringLiteral("%1 could not be started: %2");
+inline const QString toolExitStatus = QStringLiteral("%1 ended with exit status %2");
+inline const QString toolStopped = QStringLiteral("%1 was stopped before it finished");
+// %2 is the temporary image.
+inline const QString toolWroteNoImage = QStringLiteral("%1 ended without writing the temporary image %2");
+inline const QString targetIsSource = QStringLiteral("The new image must not be the source image itself.");
 } // namespace Msg
 
 // The six file dialogs, by kind ("ISO", "CSO", "DAX") and direction.

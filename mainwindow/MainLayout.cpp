@@ -8,6 +8,7 @@ const std::vector<ControlSpec> &controls()
     const Qt::Alignment left = Qt::AlignLeft;
     const Qt::Alignment centre = Qt::AlignHCenter;
     const Qt::Alignment right = Qt::AlignRight;
+    const QColor cyan(0, 255, 255);
     static const std::vector<ControlSpec> table = {
         {"Label1", K::Label, QStringLiteral("Quorvik"), 2670, 240, 4815, 495, 0, 15.75, left},
         {"Label6", K::Label, QStringLiteral("Compression"), 3810, 840, 2535, 375, 11, 12, centre},
@@ -19,7 +20,7 @@ const std::vector<ControlSpec> &controls()
         {"Label3", K::Label, QStringLiteral("Select new compressed ISO Image:"), 1080, 1920, 3135, 255, 4},
         {"cboCompressionFormat", K::List, QString(), 4320, 2280, 4215, 360, 8},
         {"Label4", K::Label, QStringLiteral("Select compressed ISO format:"), 1320, 2400, 2895, 255, 7},
-        {"lblShowHelp", K::HelpLink, QStringLiteral("What's NC?"), 8640, 2400, 975, 255, 23, 9.75, left},
+        {"lblShowHelp", K::HelpLink, QStringLiteral("What's NC?"), 8640, 2400, 975, 255, 23, 9.75, left, QColor(), true, cyan},
         {"cboCompressionLevel", K::List, QString(), 4320, 2760, 4215, 360, 10},
         {"Label5", K::Label, QStringLiteral("Select compressed ISO compression level:"), 360, 2880, 3855, 255, 9},
         {"cmdCompress", K::Button, QStringLiteral("Compress"), 4470, 3360, 1215, 375, 21},
@@ -33,7 +34,7 @@ const std::vector<ControlSpec> &controls()
         {"cmdBrowseUncompressOutput", K::Button, QStringLiteral("..."), 8640, 5400, 495, 375, 20},
         {"Label10", K::Label, QStringLiteral("Select new uncompressed ISO Image:"), 480, 5520, 3735, 255, 18},
         {"cmdDecompress", K::Button, QStringLiteral("Decompress"), 4470, 6000, 1215, 375, 22},
-        {"lblshowHelp2", K::HelpLink, QStringLiteral("Conatct Me?"), 8760, 6480, 1215, 255, 24, 9.75, left},
+        {"lblshowHelp2", K::HelpLink, QStringLiteral("Conatct Me?"), 8760, 6480, 1215, 255, 24, 9.75, left, QColor(), true, cyan},
     };
     return table;
 }

@@ -18,6 +18,8 @@ struct ControlSpec
     qreal pointSize = 9.75;
     Qt::Alignment alignment = Qt::AlignRight;
     QColor faceColor = QColor(); // buttons: invalid means the system's face colour
+    bool underline = false;
+    QColor textColor = QColor(); // invalid: white for labels, the system's text colour otherwise
 };
 
 namespace MainLayout {
@@ -25,6 +27,11 @@ namespace MainLayout {
 constexpr int clientWidth = 10155;  // twips
 constexpr int clientHeight = 6750;
 constexpr int twipsPerPixel = 15;   // at 96 dpi
+
+inline const QString caption = QStringLiteral("Quorvik v1.1 - Created by Ostrevin");
+inline const QString fontFamily = QStringLiteral("Tahoma");
+constexpr qreal fontPointSize = 9.75; // every control that names no other size
+inline const QColor labelColor = QColor(255, 255, 255);
 
 inline int px(int twips) { return twips / twipsPerPixel; }
 

@@ -3,12 +3,17 @@
 #include "CommonDialog.h"
 #include "FileSystemObject.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
 
+class frmAbout;
+
 class PlatformServices;
 class QComboBox;
+class TempFolderLock;
+namespace CommandLines { enum class Procedure; }
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -87,7 +92,22 @@ private:
     void Form_Load();
     void createControls();
     void connectControls();
+    void paintEvent(QPaintEvent *event) override;
+
+    // The one help window while it is open; null once it has been closed.
+    QPointer<frmAbout> m_helpWindow;
+
+    // The Compress and Decompress buttons.
+    void connectCommands();
+    // The shared course of the pipeline procedures.
+    bool runCompressor(CommandLines::Procedure procedure, short UseTempFile);
+    bool runDecompressor(CommandLines::Procedure procedure, short UseTempFile);
+    bool removeTempImage(const QString &folder);
+    void removeTempFolderIfEmpty(const QString &folder);
+    bool runConversion(bool (frmMain::*first)(short), bool (frmMain::*second)(short));
 
     PlatformServices &m_services;
     std::unique_ptr<FileSystemObject> fsobj;
+    // Held from a conversion's first stage to the end of its clean-up.
+    std::unique_ptr<TempFolderLock> m_tempLock;
 };

@@ -2,6 +2,7 @@
 #include "TempFolder.h"
 #include "execCMD.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -14,10 +15,34 @@ void RealPlatformServices::messageBox(QWidget *owner, const QString &text, Messa
 
 QString RealPlatformServices::fileDialog(QWidget *owner, const FileDialogRequest &request)
 {
-    // Filled in with the common-dialog stand-in.
-    Q_UNUSED(owner);
-    Q_UNUSED(request);
-    return QString();
+    // Qt's own dialog, not the desktop's, so it behaves alike everywhere and tests can drive it.
+    QFileDialog dialog(owner, request.title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowModality(Qt::WindowModal);
+    // Any name is taken as typed: an open dialog does not insist the file exists, a save dialog
+    // neither asks before overwriting nor adds an extension.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (request.save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(QString());
+
+    // One "description|pattern" pair, offered as that one file type.
+    const qsizetype bar = request.filter.indexOf(QLatin1Char('|'));
+    if (bar >= 0) {
+        const QString description = request.filter.left(bar);
+        const QString pattern = request.filter.mid(bar + 1);
+        dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(description, pattern));
+    }
+    // Image names come in any letter case: *.iso lists GAME.ISO as well.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+
+    if (!request.initialFileName.isEmpty())
+        dialog.selectFile(request.initialFileName);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 RunOutcome RealPlatformServices::runTool(QString &commandLine)

@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace TestSupport {
 
@@ -15,6 +19,26 @@ QString binDir()
 {
     const QString fromEnv = qEnvironmentVariable("QUORVIK_BIN_DIR");
     return fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() : fromEnv;
+}
+
+QList<RecordedRun> recordedRuns(const QString &recordFile)
+{
+    QList<RecordedRun> runs;
+    QFile file(recordFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return runs;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        RecordedRun run;
+        run.argv0 = o.value(QStringLiteral("argv0")).toString();
+        for (const QJsonValue &v : o.value(QStringLiteral("args")).toArray())
+            run.args << v.toString();
+        run.cwd = o.value(QStringLiteral("cwd")).toString();
+        runs << run;
+    }
+    return runs;
 }
 
 } // namespace TestSupport

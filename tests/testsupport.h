@@ -75,4 +75,14 @@ QString toolsDir();
 // The folder with the built executables.
 QString binDir();
 
+// One start of the stand-in tool tests/tools/recordargs, as it wrote it to RECORD_ARGS_FILE.
+struct RecordedRun
+{
+    QString argv0;     // the path the tool was started by
+    QStringList args;  // every item after argv[0]
+    QString cwd;
+};
+// Every run recorded in the file, oldest first; none when the file is missing.
+QList<RecordedRun> recordedRuns(const QString &recordFile);
+
 } // namespace TestSupport

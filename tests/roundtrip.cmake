@@ -1,0 +1,7 @@
+# The round trips run the stand-in tools of tests/tools/maxcso, which work with the test codec.
+if(TEST tst_roundtrip)
+  set_property(TEST tst_roundtrip APPEND PROPERTY ENVIRONMENT
+    "QUORVIK_MAXCSO=${CMAKE_CURRENT_SOURCE_DIR}/codec/node_modules/@emmercm/maxcso-linux-x64/dist/maxcso")
+  # Starts its own Xvfb for the mapped-window case.
+  set_tests_properties(tst_roundtrip PROPERTIES TIMEOUT 900)
+endif()

@@ -1,0 +1,525 @@
+#include "Catalogue.h"
+#include "CommandLine.h"
+#include "PlatformError.h"
+#include "TempFolderLock.h"
+#include "frmMain.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using Tool = std::function<RunOutcome(const QStringList &items)>;
+
+RunOutcome outcome(RunOutcome::Kind kind, int code, const QString &program)
+{
+    RunOutcome o;
+    o.kind = kind;
+    o.code = code;
+    o.program = program;
+    if (kind == RunOutcome::Kind::CouldNotStart)
+        o.reason = QStringLiteral("not found beside the program, in the current folder or on the search path");
+    return o;
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(data);
+}
+
+// A tool that writes its target (the last item) and ends well.
+RunOutcome writesTarget(const QStringList &items)
+{
+    writeFile(items.last(), QByteArrayLiteral("image"));
+    return outcome(RunOutcome::Kind::Exited, 0, items.first());
+}
+
+// Counts how often the window went off the screen.
+class HideCounter : public QObject
+{
+public:
+    int hides = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+};
+
+// A main window on the test platform with a private temporary folder; each tool run is
+// answered by the next tool of the script (by default one that writes its target).
+struct Fixture
+{
+    QTemporaryDir dir;
+    RecordingServices services;
+    QList<Tool> script;
+    std::unique_ptr<frmMain> w;
+    QString folder;
+
+    Fixture()
+    {
+        folder = dir.path() + QStringLiteral("/cache/quorvik/TEMPISO");
+        services.tempFolderPath = folder;
+        services.runner = [this](QString &line) {
+            const QStringList items = CommandLine::split(line);
+            const Tool tool = script.isEmpty() ? Tool(writesTarget) : script.takeFirst();
+            return tool(items);
+        };
+        w = std::make_unique<frmMain>(services);
+        w->show();
+    }
+
+    QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    void compress(int job, const QString &source, const QString &target)
+    {
+        frmMain::setListIndex(w->cboCompressionFormat, job);
+        w->txtCompressInput->setText(source);
+        w->txtCompressedOutput->setText(target);
+        QTest::mouseClick(w->cmdCompress, Qt::LeftButton);
+    }
+
+    void decompress(int format, const QString &source, const QString &target)
+    {
+        frmMain::setListIndex(w->cboDecompressFormat, format);
+        w->txtDecompressInput->setText(source);
+        w->txtDecompressOutput->setText(target);
+        QTest::mouseClick(w->cmdDecompress, Qt::LeftButton);
+    }
+
+    bool folderGone() const { return !QFileInfo::exists(folder); }
+};
+
+const QString keep = QStringLiteral("<keep>");
+
+} // namespace
+
+class tst_pipelines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The checks of Compress, in their order; a path that passes reaches the tool.
+    void compressChecks_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        const QString src = QStringLiteral("/imgs/game.iso");
+        const QString dax = QStringLiteral("/imgs/game.dax");
+        QTest::newRow("start-up") << keep << keep << Catalogue::Msg::selectSource;
+        QTest::newRow("target prompt") << src << keep << Catalogue::Msg::selectTarget;
+        QTest::newRow("both empty: the source wins") << QString() << QString() << Catalogue::Msg::selectSource;
+        QTest::newRow("target empty") << src << QString() << Catalogue::Msg::selectTarget;
+        QTest::newRow("CSO target prompt") << src << QStringLiteral("Select Converted Image (*.CSO)") << Catalogue::Msg::selectTarget;
+        QTest::newRow("designer text") << Catalogue::designerCompressInput << dax << Catalogue::Msg::selectSource;
+        QTest::newRow("misspelt CSO prompt") << QStringLiteral("Select Comrepssed Image To Convert (*.CSO)") << dax
+                                             << Catalogue::Msg::selectSource;
+        QTest::newRow("misspelt DAX prompt") << QStringLiteral("Select Comrepssed Image To Convert (*.DAX)") << dax
+                                             << Catalogue::Msg::selectSource;
+        QTest::newRow("rewritten prompt") << QStringLiteral("Select Uncompressed Image File (*.CSO)") << dax
+                                          << Catalogue::Msg::selectSource;
+        QTest::newRow("target is source, other case") << QStringLiteral("/imgs/Game.ISO") << src << Catalogue::Msg::targetIsSource;
+        QTest::newRow("prompt in other case is a path") << QStringLiteral("select uncompressed image file (*.iso)") << dax
+                                                        << Catalogue::Msg::compressionComplete;
+        QTest::newRow("blanks only are a path") << QStringLiteral("   ") << dax << Catalogue::Msg::compressionComplete;
+    }
+
+    void compressChecks()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        Fixture f;
+        // Paths go under the test's folder; other texts are typed as they stand.
+        const auto typed = [&](const QString &text) {
+            return text.startsWith(QLatin1Char('/')) ? f.path(text.mid(1)) : text;
+        };
+        if (source != keep)
+            f.w->txtCompressInput->setText(typed(source));
+        if (target != keep)
+            f.w->txtCompressedOutput->setText(typed(target));
+        f.services.runner = [](QString &line) { return outcome(RunOutcome::Kind::Exited, 0, line); };
+        QTest::mouseClick(f.w->cmdCompress, Qt::LeftButton);
+        QCOMPARE(f.services.messageTexts(), QStringList{message});
+        const bool passed = message == Catalogue::Msg::compressionComplete;
+        QCOMPARE(f.services.messages.first().icon, passed ? MessageIcon::Information : MessageIcon::Critical);
+        QCOMPARE(f.services.commandLines.size(), passed ? 1 : 0);
+    }
+
+    // Decompress checks what the boxes show.
+    void decompressChecks_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        const QString src = QStringLiteral("/imgs/game.dax");
+        const QString iso = QStringLiteral("/imgs/game.iso");
+        QTest::newRow("start-up") << keep << keep << Catalogue::Msg::selectDecompressSource;
+        QTest::newRow("target prompt") << src << keep << Catalogue::Msg::selectDecompressTarget;
+        QTest::newRow("both empty: the source wins") << QString() << QString() << Catalogue::Msg::selectDecompressSource;
+        QTest::newRow("CSO prompt") << QStringLiteral("Select Compressed ISO (*.CSO)") << iso << Catalogue::Msg::selectDecompressSource;
+        QTest::newRow("target empty") << src << QString() << Catalogue::Msg::selectDecompressTarget;
+        QTest::newRow("target is source") << src << QStringLiteral("/imgs/GAME.dax") << Catalogue::Msg::targetIsSource;
+        QTest::newRow("chosen") << src << iso << Catalogue::Msg::decompressionComplete;
+    }
+
+    void decompressChecks()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        Fixture f;
+        if (source != keep)
+            f.w->txtDecompressInput->setText(source);
+        if (target != keep)
+            f.w->txtDecompressOutput->setText(target);
+        f.services.runner = [](QString &line) { return outcome(RunOutcome::Kind::Exited, 0, line); };
+        QTest::mouseClick(f.w->cmdDecompress, Qt::LeftButton);
+        QCOMPARE(f.services.messageTexts(), QStringList{message});
+        const bool passed = message == Catalogue::Msg::decompressionComplete;
+        QCOMPARE(f.services.messages.first().icon, passed ? MessageIcon::Information : MessageIcon::Critical);
+        QCOMPARE(f.services.commandLines.size(), passed ? 1 : 0);
+    }
+
+    // Every job: the procedures it runs, their command lines, and a clean temporary folder after.
+    void compressDispatch_data()
+    {
+        QTest::addColumn<int>("job");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("lines"); // {src}, {tgt}, {temp} stand for the paths
+        const QString dax = QStringLiteral("daxcr.exe -l9%1 \"{src}\" \"{tgt}\"");
+        const QString first = QStringLiteral("ciso.exe 0 \"{src}\" {temp}/temp.iso");
+        const QString second = QStringLiteral("daxcr.exe -l9%1 {temp}/temp.iso \"{tgt}\"");
+        const char *nc[] = {"", " -a", " -a -v", " -a -s", " -a -v -s"};
+        for (int job = 0; job <= 4; ++job)
+            QTest::addRow("job %d", job) << job << 8 << QStringList{dax.arg(QLatin1String(nc[job]))};
+        QTest::newRow("job 5") << 5 << 8 << QStringList{QStringLiteral("ciso.exe 9 \"{src}\" \"{tgt}\"")};
+        for (int job = 6; job <= 10; ++job)
+            QTest::addRow("job %d", job) << job << 8 << QStringList{first, second.arg(QLatin1String(nc[job - 6]))};
+        QTest::newRow("job 11") << 11 << 8
+                                << QStringList{QStringLiteral("daxcr.exe -d \"{src}\" {temp}/temp.iso"),
+                                               QStringLiteral("ciso.exe 9 {temp}/temp.iso \"{tgt}\"")};
+        QTest::newRow("job 9 level 3") << 9 << 2
+                                       << QStringList{first, QStringLiteral("daxcr.exe -l3 -a -s {temp}/temp.iso \"{tgt}\"")};
+        QTest::newRow("job 5 level 1") << 5 << 0 << QStringList{QStringLiteral("ciso.exe 1 \"{src}\" \"{tgt}\"")};
+    }
+
+    void compressDispatch()
+    {
+        QFETCH(int, job);
+        QFETCH(int, level);
+        QFETCH(QStringList, lines);
+        Fixture f;
+        const QString src = f.path(QStringLiteral("My Games/game.src"));
+        const QString tgt = f.path(QStringLiteral("My Games/game.out"));
+        QVERIFY(QDir().mkpath(f.path(QStringLiteral("My Games"))));
+        writeFile(src, "source");
+        frmMain::setListIndex(f.w->cboCompressionLevel, level);
+        f.compress(job, src, tgt);
+        for (QString &line : lines)
+            line.replace(QLatin1String("{src}"), src).replace(QLatin1String("{tgt}"), tgt).replace(QLatin1String("{temp}"), f.folder);
+        QCOMPARE(f.services.commandLines, lines);
+        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::compressionComplete});
+        QCOMPARE(f.services.messages.first().icon, MessageIcon::Information);
+        QVERIFY(QFileInfo::exists(tgt));
+        QVERIFY(f.folderGone());
+        QVERIFY(f.w->isVisible());
+    }
+
+    void decompressDispatch_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("Dax Format") << 0 << QStringLiteral("daxcr.exe -d \"{src}\" \"{tgt}\"");
+        QTest::newRow("CISO Format") << 1 << QStringLiteral("ciso.exe 0 \"{src}\" \"{tgt}\"");
+    }
+
+    void decompressDispatch()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, line);
+        Fixture f;
+        const QString src = f.path(QStringLiteral("game.cmp"));
+        const QString tgt = f.path(QStringLiteral("game.iso"));
+        writeFile(src, "source");
+        f.decompress(format, src, tgt);
+        QCOMPARE(f.services.commandLines, QStringList{line.replace(QLatin1String("{src}"), src).replace(QLatin1String("{tgt}"), tgt)});
+        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::decompressionComplete});
+        QVERIFY(f.folderGone()); // direct mode never makes the folder
+    }
+
+    // A path shown in one letter case reaches the tool as the file on disk is named.
+    void pathsReachToolsInTheirOwnCase()
+    {
+        Fixture f;
+        writeFile(f.path(QStringLiteral("game.iso")), "source");
+        f.compress(5, f.path(QStringLiteral("game.ISO")), f.path(QStringLiteral("game.CSO")));
+        QCOMPARE(f.services.commandLines,
+                 QStringList{QStringLiteral("ciso.exe 9 \"%1\" \"%2\"").arg(f.path(QStringLiteral("game.iso")),
+                                                                           f.path(QStringLiteral("game.CSO")))});
+    }
+
+    // One message naming the tool and what happened; no completion; no broken image; no folder.
+    void toolFailures_data()
+    {
+        QTest::addColumn<int>("job");
+        QTest::addColumn<int>("failingRun");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        const int notStarted = int(RunOutcome::Kind::CouldNotStart);
+        const int exited = int(RunOutcome::Kind::Exited);
+        const int signalled = int(RunOutcome::Kind::Signalled);
+        const QString daxNotFound = Catalogue::Msg::toolNotFound.arg(QStringLiteral("daxcr.exe"));
+        QTest::newRow("direct, not found") << 0 << 0 << notStarted << 0 << daxNotFound;
+        QTest::newRow("direct, exit 1") << 5 << 0 << exited << 1 << QStringLiteral("ciso.exe ended with exit status 1");
+        QTest::newRow("direct, signal") << 3 << 0 << signalled << 9 << QStringLiteral("daxcr.exe was stopped before it finished");
+        QTest::newRow("first stage, exit 1") << 7 << 0 << exited << 1 << QStringLiteral("ciso.exe ended with exit status 1");
+        QTest::newRow("first stage, not found") << 11 << 0 << notStarted << 0 << daxNotFound;
+        QTest::newRow("first stage, signal") << 6 << 0 << signalled << 15 << QStringLiteral("ciso.exe was stopped before it finished");
+        QTest::newRow("second stage, signal") << 8 << 1 << signalled << 2 << QStringLiteral("daxcr.exe was stopped before it finished");
+        QTest::newRow("second stage, exit 3") << 11 << 1 << exited << 3 << QStringLiteral("ciso.exe ended with exit status 3");
+    }
+
+    void toolFailures()
+    {
+        QFETCH(int, job);
+        QFETCH(int, failingRun);
+        QFETCH(int, kind);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        Fixture f;
+        const QString src = f.path(QStringLiteral("game.src"));
+        const QString tgt = f.path(QStringLiteral("game.out"));
+        writeFile(src, "source");
+        bool hiddenWhileRunning = false;
+        for (int run = 0; run < failingRun; ++run)
+            f.script << Tool(writesTarget);
+        f.script << [&](const QStringList &items) {
+            hiddenWhileRunning = !f.w->isVisible();
+            if (RunOutcome::Kind(kind) != RunOutcome::Kind::CouldNotStart)
+                writeFile(items.last(), "half an image");
+            return outcome(RunOutcome::Kind(kind), code, items.first());
+        };
+        f.compress(job, src, tgt);
+        QCOMPARE(f.services.messageTexts(), QStringList{message});
+        QCOMPARE(f.services.messages.first().icon, MessageIcon::Critical);
+        QCOMPARE(f.services.commandLines.size(), failingRun + 1); // a failed first stage stops the conversion
+        QVERIFY(hiddenWhileRunning);
+        QVERIFY(f.w->isVisible());
+        QVERIFY(!QFileInfo::exists(tgt));
+        QVERIFY(f.folderGone());
+        QVERIFY(QFileInfo::exists(src));
+    }
+
+    // A file the user already had under the target's name is not the run's to remove.
+    void failedRunKeepsExistingTarget()
+    {
+        Fixture f;
+        const QString src = f.path(QStringLiteral("game.iso"));
+        const QString tgt = f.path(QStringLiteral("game.dax"));
+        writeFile(src, "source");
+        writeFile(tgt, "older image");
+        f.script << [](const QStringList &items) { return outcome(RunOutcome::Kind::Exited, 1, items.first()); };
+        f.compress(0, src, tgt);
+        QCOMPARE(f.services.messageTexts(), QStringList{QStringLiteral("daxcr.exe ended with exit status 1")});
+        QVERIFY(QFileInfo::exists(tgt));
+    }
+
+    void errorWhileHiddenShowsWindowAgain()
+    {
+        for (int job : {0, 7}) {
+            Fixture f;
+            writeFile(f.path(QStringLiteral("game.src")), "source");
+            f.script << [](const QStringList &) -> RunOutcome { throw PlatformError(57, QStringLiteral("Device I/O error")); };
+            f.compress(job, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
+            QCOMPARE(f.services.messageTexts(), QStringList{QStringLiteral("Device I/O error")});
+            QVERIFY(f.w->isVisible());
+            QVERIFY(f.folderGone());
+        }
+    }
+
+    // A folder that is there already: the procedure's own text with the real folder, before any Hide.
+    void folderAlreadyThere_data()
+    {
+        QTest::addColumn<int>("job");
+        QTest::addColumn<bool>("cisoText");
+        QTest::newRow("CSO -> DAX") << 6 << true;
+        QTest::newRow("DAX -> CSO") << 11 << false;
+    }
+
+    void folderAlreadyThere()
+    {
+        QFETCH(int, job);
+        QFETCH(bool, cisoText);
+        Fixture f;
+        QVERIFY(QDir().mkpath(f.folder));
+        writeFile(f.folder + QStringLiteral("/notes.txt"), "the user's");
+        writeFile(f.path(QStringLiteral("game.src")), "source");
+        HideCounter counter;
+        f.w->installEventFilter(&counter);
+        f.compress(job, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
+        const QString text = (cisoText ? Catalogue::Msg::cisoFolderError : Catalogue::Msg::daxFolderError).arg(f.folder);
+        QCOMPARE(f.services.messageTexts(), QStringList{text});
+        QCOMPARE(f.services.messages.first().icon, MessageIcon::Critical);
+        QCOMPARE(counter.hides, 0);
+        QVERIFY(f.services.commandLines.isEmpty());
+        QVERIFY(QFileInfo::exists(f.folder + QStringLiteral("/notes.txt")));
+    }
+
+    void readOnlyFolderParent()
+    {
+        if (::geteuid() == 0)
+            QSKIP("a privileged user may create folders anywhere");
+        Fixture f;
+        const QString parent = f.path(QStringLiteral("ro"));
+        QVERIFY(QDir().mkpath(parent));
+        QVERIFY(QFile::setPermissions(parent, QFile::ReadOwner | QFile::ExeOwner));
+        f.services.tempFolderPath = parent + QStringLiteral("/TEMPISO");
+        writeFile(f.path(QStringLiteral("game.src")), "source");
+        f.compress(7, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
+        QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::cisoFolderError.arg(parent + QStringLiteral("/TEMPISO"))});
+        QVERIFY(f.services.commandLines.isEmpty());
+    }
+
+    void firstStageWritesNothing()
+    {
+        Fixture f;
+        writeFile(f.path(QStringLiteral("game.src")), "source");
+        f.script << [](const QStringList &items) { return outcome(RunOutcome::Kind::Exited, 0, items.first()); };
+        f.compress(7, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
+        QCOMPARE(f.services.messageTexts(),
+                 QStringList{Catalogue::Msg::toolWroteNoImage.arg(QStringLiteral("ciso.exe"), f.folder + QStringLiteral("/temp.iso"))});
+        QCOMPARE(f.services.commandLines.size(), 1);
+        QVERIFY(f.folderGone());
+    }
+
+    // The clean-up takes the image and an empty folder, never something else found there.
+    void userFileInFolderSurvives()
+    {
+        Fixture f;
+        writeFile(f.path(QStringLiteral("game.src")), "source");
+        f.script << [&](const QStringList &items) {
+            writeFile(f.folder + QStringLiteral("/keep.txt"), "the user's");
+            return writesTarget(items);
+        };
+        f.compress(6, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
+        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::compressionComplete});
+        QVERIFY(!QFileInfo::exists(f.folder + QStringLiteral("/temp.iso")));
+        QVERIFY(QFileInfo::exists(f.folder + QStringLiteral("/keep.txt")));
+    }
+
+    void imageThatCannotBeDeleted()
+    {
+        Fixture f;
+        writeFile(f.path(QStringLiteral("game.src")), "source");
+        f.script << Tool(writesTarget) << [&](const QStringList &items) {
+            QFile::setPermissions(f.folder, QFile::ReadOwner | QFile::ExeOwner);
+            return writesTarget(items);
+        };
+        f.compress(11, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
+        QFile::setPermissions(f.folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::cantDeleteTemp});
+        QCOMPARE(f.services.messages.first().icon, MessageIcon::Critical);
+        QVERIFY(QFileInfo::exists(f.path(QStringLiteral("game.out")))); // the new image is good
+    }
+
+    void targetIsSourceRefused_data()
+    {
+        QTest::addColumn<bool>("decompress");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("compress, same text other case") << false << "game.iso" << "GAME.ISO";
+        QTest::newRow("compress, other spelling") << false << "game.iso" << "./sub/../game.iso";
+        QTest::newRow("compress, link") << false << "game.iso" << "link.dax";
+        QTest::newRow("compress, case of an existing file") << false << "sub/game.iso" << "SUB/Game.iso";
+        QTest::newRow("decompress, other spelling") << true << "game.iso" << "sub/../game.iso";
+        QTest::newRow("decompress, link") << true << "link.dax" << "game.iso";
+    }
+
+    void targetIsSourceRefused()
+    {
+        QFETCH(bool, decompress);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        Fixture f;
+        QVERIFY(QDir().mkpath(f.path(QStringLiteral("sub"))));
+        writeFile(f.path(QStringLiteral("game.iso")), "image");
+        writeFile(f.path(QStringLiteral("sub/game.iso")), "image");
+        QVERIFY(QFile::link(f.path(QStringLiteral("game.iso")), f.path(QStringLiteral("link.dax"))));
+        if (decompress)
+            f.decompress(0, f.path(source), f.path(target));
+        else
+            f.compress(0, f.path(source), f.path(target));
+        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::targetIsSource});
+        QCOMPARE(f.services.messages.first().icon, MessageIcon::Critical);
+        QVERIFY(f.services.commandLines.isEmpty());
+    }
+
+    void decompressAfterConversion()
+    {
+        Fixture f;
+        const QString shown = f.path(QStringLiteral("other.dax"));
+        writeFile(shown, "dax");
+        writeFile(f.path(QStringLiteral("game.cso")), "cso");
+        frmMain::setListIndex(f.w->cboDecompressFormat, 0);
+        f.w->txtDecompressInput->setText(shown);
+        f.w->txtDecompressOutput->setText(f.path(QStringLiteral("other.iso")));
+        f.compress(7, f.path(QStringLiteral("game.cso")), f.path(QStringLiteral("game.dax")));
+        QCOMPARE(f.w->decompsource, shown);
+        QTest::mouseClick(f.w->cmdDecompress, Qt::LeftButton);
+        QCOMPARE(f.services.commandLines.last(),
+                 QStringLiteral("daxcr.exe -d \"%1\" \"%2\"").arg(shown, f.path(QStringLiteral("other.iso"))));
+        QCOMPARE(f.services.messageTexts(),
+                 (QStringList{Catalogue::Msg::compressionComplete, Catalogue::Msg::decompressionComplete}));
+    }
+
+    // A second running copy, started or converting while the first stage runs, leaves the image alone.
+    void secondCopyDuringConversion()
+    {
+        Fixture f;
+        writeFile(f.path(QStringLiteral("game.src")), "source");
+        writeFile(f.path(QStringLiteral("other.cso")), "source");
+        RecordingServices second;
+        second.tempFolderPath = f.folder;
+        bool lockHeld = false;
+        bool imageKept = false;
+        f.script << [&](const QStringList &items) {
+            const RunOutcome o = writesTarget(items);
+            TempFolderLock other(f.folder);
+            lockHeld = !other.tryAcquire() && TempFolderLock::isHeldElsewhere(f.folder);
+            frmMain copy(second); // its start-up clean-up runs here
+            frmMain::setListIndex(copy.cboCompressionFormat, 7);
+            copy.txtCompressInput->setText(f.path(QStringLiteral("other.cso")));
+            copy.txtCompressedOutput->setText(f.path(QStringLiteral("other.dax")));
+            copy.cmdCompress_Click();
+            imageKept = QFile(f.folder + QStringLiteral("/temp.iso")).size() == 5;
+            return o;
+        };
+        f.compress(7, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.dax")));
+        QVERIFY(lockHeld);
+        QVERIFY(imageKept);
+        QCOMPARE(second.messageTexts(), QStringList{Catalogue::Msg::cisoFolderError.arg(f.folder)});
+        QVERIFY(second.commandLines.isEmpty());
+        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::compressionComplete});
+        QVERIFY(f.folderGone());
+        TempFolderLock after(f.folder);
+        QVERIFY(after.tryAcquire()); // released at the end of the clean-up
+    }
+};
+
+QTEST_MAIN(tst_pipelines)
+#include "tst_pipelines.moc"
