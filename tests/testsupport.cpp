@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,6 +41,22 @@ QList<RecordedRun> recordedRuns(const QString &recordFile)
         runs << run;
     }
     return runs;
+}
+
+void makeEntries(const QString &root, const QStringList &entries, const QByteArray &content)
+{
+    const QDir base(root);
+    for (const QString &entry : entries) {
+        const QString path = base.filePath(entry);
+        if (entry.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+    }
 }
 
 } // namespace TestSupport

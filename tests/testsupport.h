@@ -85,4 +85,8 @@ struct RecordedRun
 // Every run recorded in the file, oldest first; none when the file is missing.
 QList<RecordedRun> recordedRuns(const QString &recordFile);
 
+// Makes files and folders below root: a name ending in "/" is a folder, any other a file
+// holding content; missing parents are made too.
+void makeEntries(const QString &root, const QStringList &entries, const QByteArray &content = QByteArray());
+
 } // namespace TestSupport

@@ -1,5 +1,6 @@
 #include "FileSystemObject.h"
 #include "PlatformError.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,19 +24,7 @@ private:
 
     QString at(const QString &relative) const { return m_dir->filePath(relative); }
 
-    void make(const QStringList &entries)
-    {
-        for (const QString &entry : entries) {
-            if (entry.endsWith(QLatin1Char('/'))) {
-                QVERIFY(QDir().mkpath(at(entry)));
-            } else {
-                QVERIFY(QDir().mkpath(QFileInfo(at(entry)).path()));
-                QFile f(at(entry));
-                QVERIFY(f.open(QIODevice::WriteOnly));
-                f.write("image");
-            }
-        }
-    }
+    void make(const QStringList &entries) { TestSupport::makeEntries(m_dir->path(), entries, "image"); }
 
     void makeReadOnly(const QStringList &entries)
     {

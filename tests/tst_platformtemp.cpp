@@ -1,6 +1,7 @@
 #include "FileSystemObject.h"
 #include "TempFolder.h"
 #include "TempFolderLock.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,18 +23,7 @@ private:
 
     QString at(const QString &relative) const { return m_dir->filePath(relative); }
 
-    void make(const QStringList &entries)
-    {
-        for (const QString &entry : entries) {
-            if (entry.endsWith(QLatin1Char('/'))) {
-                QVERIFY(QDir().mkpath(at(entry)));
-            } else {
-                QVERIFY(QDir().mkpath(QFileInfo(at(entry)).path()));
-                QFile f(at(entry));
-                QVERIFY(f.open(QIODevice::WriteOnly));
-            }
-        }
-    }
+    void make(const QStringList &entries) { TestSupport::makeEntries(m_dir->path(), entries); }
 
     static int modeOf(const QString &path)
     {
