@@ -268,6 +268,7 @@ void frmMain::convertextension(short Decompress)
         return;
     *field = TextRules::upperLastFour(*field);
 }
+
 void frmMain::cboCompressionFormat_Click()
 {
     const Catalogue::Job *job = Catalogue::job(cboCompressionFormat->currentIndex());
@@ -372,6 +373,7 @@ void frmMain::cmdBrowseUncompressOutput_Click()
     BrowseForISOOutput(-1);
     txtDecompressOutput->setText(decomptarget);
 }
+
 void frmMain::lblShowHelp_Click()
 {
     // Load: one help window for the whole program, without an owner. Show: modeless, in front.
@@ -402,6 +404,12 @@ bool entryPresent(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+// Hidden entries count: only a folder with nothing at all in it is ours to remove.
+bool folderIsEmpty(const QString &folder)
+{
+    return QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -513,8 +521,7 @@ bool frmMain::removeTempImage(const QString &folder)
         const QString image = PathCase::resolve(folder + secondStageImage);
         if (entryPresent(image))
             fsobjAccess().DeleteFile(image);
-        if (fsobjAccess().FolderExists(folder)
-            && QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (fsobjAccess().FolderExists(folder) && folderIsEmpty(folder))
             fsobjAccess().DeleteFolder(folder);
     } catch (const PlatformError &) {
         m_services.messageBox(this, Catalogue::Msg::cantDeleteTemp, MessageIcon::Critical);
@@ -526,7 +533,7 @@ bool frmMain::removeTempImage(const QString &folder)
 void frmMain::removeTempFolderIfEmpty(const QString &folder)
 {
     try {
-        if (QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (folderIsEmpty(folder))
             fsobjAccess().DeleteFolder(folder);
     } catch (const PlatformError &) {
         // Start-up removes what is left.

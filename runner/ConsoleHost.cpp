@@ -1,9 +1,9 @@
 #include "ConsoleHost.h"
 
+#include "ProgramSearch.h"
+
 #include <QByteArrayList>
-#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -19,18 +19,6 @@ namespace ConsoleHost {
 
 namespace {
 
-bool executable(const QString &path)
-{
-    return !path.isEmpty() && access(QFile::encodeName(path).constData(), X_OK) == 0 && QFileInfo(path).isFile();
-}
-
-QString ownFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-}
-
 RunOutcome couldNotStart(const QString &reason)
 {
     RunOutcome o;
@@ -45,9 +33,9 @@ QString hostPath()
 {
     const QString fromEnv = qEnvironmentVariable("QUORVIK_CONSOLE");
     if (!fromEnv.isEmpty())
-        return executable(fromEnv) ? fromEnv : QString();
-    const QString beside = ownFolder() + QStringLiteral("/quorvik-console");
-    return executable(beside) ? beside : QString();
+        return ProgramSearch::isRunnable(fromEnv) ? fromEnv : QString();
+    const QString beside = ProgramSearch::ownFolder() + QStringLiteral("/quorvik-console");
+    return ProgramSearch::isRunnable(beside) ? beside : QString();
 }
 
 bool wanted()

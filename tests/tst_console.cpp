@@ -314,6 +314,8 @@ private slots:
     void showsOutput();
     void handsBackStatus_data();
     void handsBackStatus();
+    void finishesWhenToolEnds_data();
+    void finishesWhenToolEnds();
     void couldNotStart_data();
     void couldNotStart();
     void closingEndsTool_data();
@@ -538,6 +540,43 @@ void TestConsole::handsBackStatus()
         env.set("CONSOLE_EXIT", exitEnv);
     const RunOutcome o = ConsoleHost::run(tool, QStringList{QFileInfo(tool).fileName()} + args);
     QCOMPARE(describe(o), expected);
+}
+
+// The host ends as soon as the tool has ended and been reaped, whatever the tool did to its terminal.
+void TestConsole::finishesWhenToolEnds_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("floods its terminal") << QStringLiteral("yes 0123456789abcdef | head -c 30000000; exit 6")
+                                         << QStringLiteral("exited 6 ()");
+    QTest::newRow("closes its output early, works on")
+        << QStringLiteral("exec >&- 2>&- <&-; sleep 2; exit 5") << QStringLiteral("exited 5 ()");
+    // The child ignores the hang-up and keeps the terminal open long after the tool.
+    QTest::newRow("leaves a child on the terminal")
+        << QStringLiteral("(trap '' HUP; exec sleep 120) & echo $! > \"$CHILD_PID\"; sleep 1; exit 4")
+        << QStringLiteral("exited 4 ()");
+}
+
+void TestConsole::finishesWhenToolEnds()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, expected);
+    const QString childPid = m_dir.filePath(QStringLiteral("child-pid"));
+    QFile::remove(childPid);
+    EnvScope env;
+    env.set("CHILD_PID", QFile::encodeName(childPid));
+
+    QElapsedTimer clock;
+    clock.start();
+    BackgroundRun run(QStringLiteral("/bin/sh"), {QStringLiteral("sh"), QStringLiteral("-c"), script});
+    const bool done = run.waitDone(60000);
+    QFile f(childPid);
+    if (f.open(QIODevice::ReadOnly))
+        kill(f.readAll().trimmed().toInt(), SIGKILL);
+    QVERIFY2(done, "the host did not end with its tool");
+    QCOMPARE(describe(run.outcome()), expected);
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestConsole::couldNotStart_data()

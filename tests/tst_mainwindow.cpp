@@ -415,6 +415,7 @@ private slots:
         QTest::addColumn<bool>("folderStays");
         QTest::newRow("leftover image") << QStringList{"temp.iso"} << QStringList{} << false;
         QTest::newRow("user's file stays") << QStringList{"temp.iso", "mine.txt"} << QStringList{"mine.txt"} << true;
+        QTest::newRow("hidden file stays") << QStringList{"temp.iso", ".mine"} << QStringList{".mine"} << true;
     }
 
     void startupRemovesLeftoverTemporaryFolder()
@@ -434,7 +435,7 @@ private slots:
 
         QTEST(QFileInfo(folder).isDir(), "folderStays");
         if (QFileInfo(folder).isDir())
-            QTEST(QDir(folder).entryList(QDir::Files), "remaining");
+            QTEST(QDir(folder).entryList(QDir::Files | QDir::Hidden), "remaining");
         QVERIFY(m_services.messages.isEmpty());
     }
 };

@@ -408,18 +408,26 @@ private slots:
     }
 
     // The clean-up takes the image and an empty folder, never something else found there.
+    void userFileInFolderSurvives_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "keep.txt";
+        QTest::newRow("hidden") << ".keep";
+    }
+
     void userFileInFolderSurvives()
     {
+        QFETCH(QString, name);
         Fixture f;
         writeFile(f.path(QStringLiteral("game.src")), "source");
         f.script << [&](const QStringList &items) {
-            writeFile(f.folder + QStringLiteral("/keep.txt"), "the user's");
+            writeFile(f.folder + QLatin1Char('/') + name, "the user's");
             return writesTarget(items);
         };
         f.compress(6, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
         QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::compressionComplete});
         QVERIFY(!QFileInfo::exists(f.folder + QStringLiteral("/temp.iso")));
-        QVERIFY(QFileInfo::exists(f.folder + QStringLiteral("/keep.txt")));
+        QVERIFY(QFileInfo::exists(f.folder + QLatin1Char('/') + name));
     }
 
     void imageThatCannotBeDeleted()

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -70,6 +71,12 @@ int main(int argc, char **argv)
         sigaddset(&handled, s);
     sigprocmask(SIG_BLOCK, &handled, nullptr);
     const int signalFd = signalfd(-1, &handled, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signalFd < 0) {
+        // Without it the tool's end would never be noticed: do not start what cannot be waited for.
+        const int err = errno;
+        ToolConsole::writeResult(resultFd, "nostart " + QByteArray::number(err) + ' ' + QByteArray(strerror(err)));
+        return 0;
+    }
 
     // The tool starts first, so it works while the window comes up, and a tool that cannot be
     // started never gets one.
