@@ -23,12 +23,6 @@ void flushWindowSystem()
     QGuiApplication::sync();
 }
 
-bool present(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // Puts the window back on the screen however the run ends.
 class WindowAway
 {
@@ -48,6 +42,12 @@ private:
 };
 
 } // namespace
+
+bool ToolStage::present(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
 
 void ToolStage::hideWindow(QWidget *window)
 {

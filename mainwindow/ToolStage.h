@@ -22,6 +22,8 @@ public:
 
     // True when two path texts name one image: equal but for letter case, or one existing file.
     static bool sameImage(const QString &a, const QString &b);
+    // A file or folder there, or a link, even a dangling one.
+    static bool present(const QString &path);
 
     // Hide and Show that have reached the window system by the time they return, since the
     // tool run that follows blocks the event loop.

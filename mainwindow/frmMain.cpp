@@ -400,12 +400,6 @@ namespace {
 const QString firstStageImage = QStringLiteral("/temp.iso");
 const QString secondStageImage = QStringLiteral("/temp.ISO");
 
-bool entryPresent(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // Hidden entries count: only a folder with nothing at all in it is ours to remove.
 bool folderIsEmpty(const QString &folder)
 {
@@ -502,7 +496,7 @@ bool frmMain::runDecompressor(CommandLines::Procedure procedure, short UseTempFi
     }
 
     bool ok = ToolStage(m_services, this).run(commandLine, tool, stage.tempImage);
-    if (ok && !entryPresent(stage.tempImage)) {
+    if (ok && !ToolStage::present(stage.tempImage)) {
         m_services.messageBox(this, Catalogue::Msg::toolWroteNoImage.arg(tool, stage.tempImage),
                               MessageIcon::Critical);
         ok = false;
@@ -519,7 +513,7 @@ bool frmMain::removeTempImage(const QString &folder)
 {
     try {
         const QString image = PathCase::resolve(folder + secondStageImage);
-        if (entryPresent(image))
+        if (ToolStage::present(image))
             fsobjAccess().DeleteFile(image);
         if (fsobjAccess().FolderExists(folder) && folderIsEmpty(folder))
             fsobjAccess().DeleteFolder(folder);

@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <sys/stat.h>
 
 namespace TestSupport {
 
@@ -56,6 +59,17 @@ void makeEntries(const QString &root, const QStringList &entries, const QByteArr
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
+    }
+}
+
+void makeWritable(const QString &root)
+{
+    ::chmod(QFile::encodeName(root).constData(), 0700);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!it.fileInfo().isSymLink())
+            ::chmod(QFile::encodeName(path).constData(), it.fileInfo().isDir() ? 0700 : 0600);
     }
 }
 

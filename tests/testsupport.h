@@ -89,4 +89,7 @@ QList<RecordedRun> recordedRuns(const QString &recordFile);
 // holding content; missing parents are made too.
 void makeEntries(const QString &root, const QStringList &entries, const QByteArray &content = QByteArray());
 
+// Gives back the owner's rights to everything below root (links left alone), so it can be removed.
+void makeWritable(const QString &root);
+
 } // namespace TestSupport

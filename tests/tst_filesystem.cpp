@@ -3,7 +3,6 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,17 +36,7 @@ private:
     }
 
     // Lets the temporary folder go again whatever a case left read-only.
-    void makeAllWritable()
-    {
-        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0700);
-        QDirIterator it(m_dir->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!it.fileInfo().isSymLink())
-                ::chmod(QFile::encodeName(path).constData(), it.fileInfo().isDir() ? 0700 : 0600);
-        }
-    }
+    void makeAllWritable() { TestSupport::makeWritable(m_dir->path()); }
 
     static int errorOf(const std::function<void()> &call, QString *text = nullptr)
     {
