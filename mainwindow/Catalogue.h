@@ -85,6 +85,12 @@ inline const QString cisoFolderError = QStringLiteral(
     "It appears that you already have a %1 folder created. You may not be able to write to this folder without administrative abilities.");
 inline const QString daxFolderError = QStringLiteral(
     "You may already have a folder name %1 or do not have permission to create and write to this location. It might be wise for you to try using this application using an account with administrative privelages. If you don't have a C:\\ drive please contact the author for an adapted version");
+// The temporary folder is in use by another running copy; %1 is the folder.
+inline const QString tempFolderBusy = QStringLiteral(
+    "Another Quorvik window is converting through the temporary folder %1. Try again when that conversion is done.");
+// %1 is the folder that could not be made, %2 the temporary folder, %3 the system's reason.
+inline const QString tempParentNotMade = QStringLiteral(
+    "The folder %1, which is to hold the temporary folder %2, could not be created: %3");
 // A tool run that did not succeed; %1 is the tool.
 inline const QString toolNotFound = QStringLiteral(
     "%1 was not found beside the program, in the current folder or on the search path");

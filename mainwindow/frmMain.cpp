@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
+#include <cstring>
 
 frmMain::frmMain(PlatformServices &services, QWidget *parent)
     : QWidget(parent), CommonDialog1(services, this), m_services(services)
@@ -451,7 +452,8 @@ bool frmMain::runCompressor(CommandLines::Procedure procedure, short UseTempFile
 
     bool ok = ToolStage(m_services, this).run(commandLine, CommandLines::toolName(procedure), stage.target);
     if (stage.staged) {
-        ok = removeTempImage(folder) && ok;
+        // A failed clean-up is reported, but the new image is there: the job is still complete.
+        removeTempImage(folder);
         m_tempLock.reset();
     }
     return ok;
@@ -477,12 +479,22 @@ bool frmMain::runDecompressor(CommandLines::Procedure procedure, short UseTempFi
     // The window stays on the screen through these checks: nothing has run yet.
     const QString &folderError = procedure == CommandLines::Procedure::decompressciso
         ? Catalogue::Msg::cisoFolderError : Catalogue::Msg::daxFolderError;
-    TempFolder::ensureParent(folder);
+    QString failedParent;
+    int parentError = 0;
+    if (!TempFolder::ensureParent(folder, &failedParent, &parentError)) {
+        m_services.messageBox(this,
+                              Catalogue::Msg::tempParentNotMade.arg(failedParent, folder,
+                                                                    QString::fromLocal8Bit(::strerror(parentError))),
+                              MessageIcon::Critical);
+        return false;
+    }
     if (!m_tempLock)
         m_tempLock = std::make_unique<TempFolderLock>(folder);
-    if (!m_tempLock->tryAcquire()) { // another copy is converting, or the place is denied
+    if (!m_tempLock->tryAcquire()) {
+        // Deleting the folder, as the folder texts suggest, would break the other copy's conversion.
+        const QString text = m_tempLock->wasBusy() ? Catalogue::Msg::tempFolderBusy.arg(folder) : folderError.arg(folder);
         m_tempLock.reset();
-        m_services.messageBox(this, folderError.arg(folder), MessageIcon::Critical);
+        m_services.messageBox(this, text, MessageIcon::Critical);
         return false;
     }
     try {
@@ -509,7 +521,7 @@ bool frmMain::runDecompressor(CommandLines::Procedure procedure, short UseTempFi
     return ok;
 }
 
-bool frmMain::removeTempImage(const QString &folder)
+void frmMain::removeTempImage(const QString &folder)
 {
     try {
         const QString image = PathCase::resolve(folder + secondStageImage);
@@ -519,9 +531,7 @@ bool frmMain::removeTempImage(const QString &folder)
             fsobjAccess().DeleteFolder(folder);
     } catch (const PlatformError &) {
         m_services.messageBox(this, Catalogue::Msg::cantDeleteTemp, MessageIcon::Critical);
-        return false;
     }
-    return true;
 }
 
 void frmMain::removeTempFolderIfEmpty(const QString &folder)

@@ -102,7 +102,7 @@ private:
     // The shared course of the pipeline procedures.
     bool runCompressor(CommandLines::Procedure procedure, short UseTempFile);
     bool runDecompressor(CommandLines::Procedure procedure, short UseTempFile);
-    bool removeTempImage(const QString &folder);
+    void removeTempImage(const QString &folder);
     void removeTempFolderIfEmpty(const QString &folder);
     bool runConversion(bool (frmMain::*first)(short), bool (frmMain::*second)(short));
 

@@ -19,8 +19,15 @@ QString path()
     return QDir::cleanPath(cache + QStringLiteral("/quorvik/TEMPISO"));
 }
 
-bool ensureParent(const QString &folder)
+bool ensureParent(const QString &folder, QString *failedFolder, int *error)
 {
+    const auto fail = [&](const QString &step, int number) {
+        if (failedFolder)
+            *failedFolder = step;
+        if (error)
+            *error = number;
+        return false;
+    };
     const QString clean = QDir::cleanPath(folder);
     const int slash = int(clean.lastIndexOf(QLatin1Char('/')));
     if (slash <= 0)
@@ -33,16 +40,17 @@ bool ensureParent(const QString &folder)
         int next = int(parent.indexOf(QLatin1Char('/'), from));
         if (next < 0)
             next = int(parent.size());
-        const QByteArray step = QFile::encodeName(parent.left(next));
+        const QString stepPath = parent.left(next);
+        const QByteArray step = QFile::encodeName(stepPath);
         from = next + 1;
         struct stat st;
         if (::stat(step.constData(), &st) == 0) {
             if (!S_ISDIR(st.st_mode))
-                return false;
+                return fail(stepPath, ENOTDIR);
             continue;
         }
         if (::mkdir(step.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
+            return fail(stepPath, errno);
         ::chmod(step.constData(), 0700); // in case the umask took more than group and others
     }
     return true;

@@ -45,6 +45,7 @@ bool TempFolderLock::tryAcquire()
 
 bool TempFolderLock::take(bool wait)
 {
+    m_busy = false;
     if (m_fd >= 0)
         return true;
     // Close-on-exec, so a tool started meanwhile cannot keep the lock alive after us.
@@ -53,6 +54,7 @@ bool TempFolderLock::take(bool wait)
     if (fd < 0)
         return false;
     if (lockOrError(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+        m_busy = errno == EWOULDBLOCK;
         ::close(fd);
         return false;
     }

@@ -21,6 +21,9 @@ public:
     bool tryAcquire();
     void release();
     bool isHeld() const { return m_fd >= 0; }
+    // After a failed take: true when another holder had the lock, false when the lock file
+    // could not be opened or created.
+    bool wasBusy() const { return m_busy; }
 
     // The lock file for a temporary folder: the folder's path with ".lock" appended.
     static QString lockFilePath(const QString &tempFolder);
@@ -33,4 +36,5 @@ private:
 
     QString m_lockFile;
     int m_fd = -1;
+    bool m_busy = false;
 };

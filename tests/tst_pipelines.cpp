@@ -430,19 +430,52 @@ private slots:
         QVERIFY(QFileInfo::exists(f.folder + QLatin1Char('/') + name));
     }
 
+    // A clean-up that fails is told; after a good second stage the job is still complete.
+    void imageThatCannotBeDeleted_data()
+    {
+        QTest::addColumn<int>("secondExit");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("good second stage")
+            << 0 << QStringList{"Can't delete temporary image file.", "Compression Complete"};
+        QTest::newRow("failed second stage")
+            << 1 << QStringList{"ciso.exe ended with exit status 1", "Can't delete temporary image file."};
+    }
+
     void imageThatCannotBeDeleted()
     {
+        QFETCH(int, secondExit);
+        QFETCH(QStringList, messages);
         Fixture f;
         writeFile(f.path(QStringLiteral("game.src")), "source");
         f.script << Tool(writesTarget) << [&](const QStringList &items) {
             QFile::setPermissions(f.folder, QFile::ReadOwner | QFile::ExeOwner);
-            return writesTarget(items);
+            return secondExit == 0 ? writesTarget(items) : outcome(RunOutcome::Kind::Exited, secondExit, items.first());
         };
         f.compress(11, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
         QFile::setPermissions(f.folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::cantDeleteTemp});
+        QCOMPARE(f.services.messageTexts(), messages);
+        QCOMPARE(f.services.messages.at(0).icon, MessageIcon::Critical);
+        QCOMPARE(f.services.messages.at(1).icon, secondExit == 0 ? MessageIcon::Information : MessageIcon::Critical);
+        QCOMPARE(QFileInfo::exists(f.path(QStringLiteral("game.out"))), secondExit == 0); // the new image is good
+        QVERIFY(QFileInfo::exists(f.folder + QStringLiteral("/temp.ISO")) || QFileInfo::exists(f.folder + QStringLiteral("/temp.iso")));
+    }
+
+    // Folders above the temporary folder that cannot be made: the folder and the system's reason.
+    void folderParentCannotBeMade()
+    {
+        Fixture f;
+        const QString inTheWay = f.path(QStringLiteral("cache"));
+        writeFile(inTheWay, "a file, not a folder");
+        writeFile(f.path(QStringLiteral("game.src")), "source");
+        HideCounter counter;
+        f.w->installEventFilter(&counter);
+        f.compress(11, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
+        QCOMPARE(f.services.messageTexts(),
+                 QStringList{QStringLiteral("The folder %1, which is to hold the temporary folder %2, could not be created: Not a directory")
+                                 .arg(inTheWay, f.folder)});
         QCOMPARE(f.services.messages.first().icon, MessageIcon::Critical);
-        QVERIFY(QFileInfo::exists(f.path(QStringLiteral("game.out")))); // the new image is good
+        QCOMPARE(counter.hides, 0);
+        QVERIFY(f.services.commandLines.isEmpty());
     }
 
     void targetIsSourceRefused_data()
@@ -520,9 +553,13 @@ private slots:
         f.compress(7, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.dax")));
         QVERIFY(lockHeld);
         QVERIFY(imageKept);
-        QCOMPARE(second.messageTexts(), QStringList{Catalogue::Msg::cisoFolderError.arg(f.folder)});
+        // Not the folder texts, which would have the user delete the folder the first copy is using.
+        QCOMPARE(second.messageTexts(),
+                 QStringList{QStringLiteral("Another Quorvik window is converting through the temporary folder %1. "
+                                            "Try again when that conversion is done.").arg(f.folder)});
+        QCOMPARE(second.messages.first().icon, MessageIcon::Critical);
         QVERIFY(second.commandLines.isEmpty());
-        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::compressionComplete});
+        QCOMPARE(f.services.messageTexts(), QStringList{QStringLiteral("Compression Complete")});
         QVERIFY(f.folderGone());
         TempFolderLock after(f.folder);
         QVERIFY(after.tryAcquire()); // released at the end of the clean-up

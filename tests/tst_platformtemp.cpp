@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <sys/stat.h>
 #include <thread>
 
@@ -93,7 +94,11 @@ private slots:
     void ensureParentFailsOnAFileInTheWay()
     {
         make({QStringLiteral("home/.cache")});
-        QVERIFY(!TempFolder::ensureParent(at("home/.cache/quorvik/TEMPISO")));
+        QString failed;
+        int error = 0;
+        QVERIFY(!TempFolder::ensureParent(at("home/.cache/quorvik/TEMPISO"), &failed, &error));
+        QCOMPARE(failed, at("home/.cache"));
+        QCOMPARE(error, ENOTDIR);
     }
 
     void lockExcludesASecondHolder()
@@ -108,6 +113,7 @@ private slots:
             QCOMPARE(TempFolderLock::lockFilePath(folder), at("TEMPISO.lock"));
             TempFolderLock second(folder);
             QVERIFY(!second.tryAcquire());
+            QVERIFY(second.wasBusy());
             QVERIFY(!second.isHeld());
             QVERIFY(TempFolderLock::isHeldElsewhere(folder));
             QVERIFY(first.tryAcquire()); // a holder asking again keeps it
@@ -140,6 +146,7 @@ private slots:
     {
         TempFolderLock lock(at("missing/TEMPISO"));
         QVERIFY(!lock.tryAcquire());
+        QVERIFY(!lock.wasBusy()); // no holder: the place is the trouble
         QVERIFY(!lock.acquire());
     }
 
