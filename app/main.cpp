@@ -1,5 +1,6 @@
 #include "AppFonts.h"
 #include "FormLook.h"
+#include "MainLayout.h"
 #include "PlatformServices.h"
 #include "frmMain.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
     QApplication::setWindowIcon(FormLook::programIcon());
-    AppFonts::install();
+    AppFonts::install(MainLayout::captionsOfBothWindows());
     // The program ends when its last window closes: the main window or, if it is still open after
     // the main window, the help window (which keeps the program alive, see frmAbout).
     QApplication::setQuitOnLastWindowClosed(true);

@@ -11,6 +11,9 @@ namespace {
 
 constexpr int twipsPerPixel = 15;
 constexpr int px(int twips) { return twips / twipsPerPixel; }
+constexpr qreal bodyPointSize = 9.75;
+const QString closeCaption = QStringLiteral("Close");
+const QRect closeButton(px(4620), px(5640), px(1215), px(495));
 
 struct LabelSpec
 {
@@ -72,7 +75,7 @@ frmAbout::frmAbout(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Help"));
     setWindowIcon(FormLook::programIcon());
-    setFont(AppFonts::tahoma(9.75));
+    setFont(AppFonts::font(bodyPointSize));
     setFixedSize(clientSize());
     setGeometry(QRect(startPosition(), clientSize()));
 
@@ -80,14 +83,14 @@ frmAbout::frmAbout(QWidget *parent)
         auto *label = new QLabel(spec.text, this);
         label->setObjectName(QString::fromLatin1(spec.name));
         FormLook::setupLabel(label, Qt::white, Qt::AlignHCenter | Qt::AlignTop, true);
-        if (spec.pointSize != 9.75)
-            label->setFont(AppFonts::tahoma(spec.pointSize));
+        if (spec.pointSize != bodyPointSize)
+            label->setFont(AppFonts::font(spec.pointSize));
         label->setGeometry(px(spec.left), px(spec.top), px(spec.width), px(spec.height));
     }
 
-    cmdClose = new PictureButton(QStringLiteral("Close"), this);
+    cmdClose = new PictureButton(closeCaption, this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setGeometry(px(4620), px(5640), px(1215), px(495));
+    cmdClose->setGeometry(closeButton);
     connect(cmdClose, &QPushButton::clicked, this, &frmAbout::cmdClose_Click);
     // The only control that takes the focus; it gets it whenever the window is activated.
     cmdClose->setFocus();
@@ -96,6 +99,15 @@ frmAbout::frmAbout(QWidget *parent)
 QSize frmAbout::clientSize()
 {
     return QSize(px(10455), px(6270));
+}
+
+std::vector<AppFonts::Caption> frmAbout::captions()
+{
+    std::vector<AppFonts::Caption> all;
+    for (const LabelSpec &spec : labels())
+        all.push_back({spec.text, spec.pointSize, QSize(px(spec.width), px(spec.height)), true});
+    all.push_back({closeCaption, bodyPointSize, PictureButton::captionBox(closeButton.size())});
+    return all;
 }
 
 QPoint frmAbout::startPosition()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "AppFonts.h"
+
 #include <QWidget>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -21,6 +24,8 @@ public:
     // Client area in pixels, and where its top-left corner opens on the screen.
     static QSize clientSize();
     static QPoint startPosition();
+    // The window's captions with the room each has.
+    static std::vector<AppFonts::Caption> captions();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

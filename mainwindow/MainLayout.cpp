@@ -1,6 +1,8 @@
 #include "MainLayout.h"
 
 #include "Catalogue.h"
+#include "FormLook.h"
+#include "frmAbout.h"
 
 namespace MainLayout {
 
@@ -39,6 +41,22 @@ const std::vector<ControlSpec> &controls()
         {"lblshowHelp2", K::HelpLink, QStringLiteral("Conatct Me?"), 8760, 6480, 1215, 255, 24, 9.75, left, QColor(), true, cyan},
     };
     return table;
+}
+
+std::vector<AppFonts::Caption> captionsOfBothWindows()
+{
+    using K = ControlSpec::Kind;
+    std::vector<AppFonts::Caption> captions;
+    for (const ControlSpec &spec : controls()) {
+        const QSize size(px(spec.width), px(spec.height));
+        if (spec.kind == K::Label || spec.kind == K::HelpLink)
+            captions.push_back({spec.text, spec.pointSize, size});
+        else if (spec.kind == K::Button)
+            captions.push_back({spec.text, spec.pointSize, PictureButton::captionBox(size)});
+    }
+    for (const AppFonts::Caption &caption : frmAbout::captions())
+        captions.push_back(caption);
+    return captions;
 }
 
 } // namespace MainLayout

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppFonts.h"
+
 #include <QColor>
 #include <QString>
 #include <Qt>
@@ -36,5 +38,8 @@ inline const QColor labelColor = QColor(255, 255, 255);
 inline int px(int twips) { return twips / twipsPerPixel; }
 
 const std::vector<ControlSpec> &controls();
+
+// Every caption of the main window and of the help window, which share one font.
+std::vector<AppFonts::Caption> captionsOfBothWindows();
 
 } // namespace MainLayout

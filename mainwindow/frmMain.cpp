@@ -55,7 +55,7 @@ void frmMain::createControls()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setWindowTitle(MainLayout::caption);
     setWindowIcon(FormLook::programIcon());
-    setFont(AppFonts::tahoma(MainLayout::fontPointSize));
+    setFont(AppFonts::font(MainLayout::fontPointSize));
     const QSize client(MainLayout::px(MainLayout::clientWidth), MainLayout::px(MainLayout::clientHeight));
     setFixedSize(client);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -99,7 +99,7 @@ void frmMain::createControls()
         w->setGeometry(MainLayout::px(spec.left), MainLayout::px(spec.top),
                        MainLayout::px(spec.width), MainLayout::px(spec.height));
         if (spec.pointSize != MainLayout::fontPointSize || spec.underline) {
-            QFont font = AppFonts::tahoma(spec.pointSize);
+            QFont font = AppFonts::font(spec.pointSize);
             font.setUnderline(spec.underline);
             w->setFont(font);
         }

@@ -1,9 +1,11 @@
 #include "FormLook.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -74,6 +76,13 @@ PictureButton::PictureButton(const QString &caption, QWidget *parent) : QPushBut
     setText(QString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
     setAutoDefault(false);
     setDefault(false);
+}
+
+QSize PictureButton::captionBox(const QSize &buttonSize)
+{
+    QStyleOptionButton option;
+    option.rect = QRect(QPoint(0, 0), buttonSize);
+    return QApplication::style()->subElementRect(QStyle::SE_PushButtonContents, &option, nullptr).size();
 }
 
 void PictureButton::paintEvent(QPaintEvent *)

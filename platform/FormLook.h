@@ -30,6 +30,9 @@ class PictureButton : public QPushButton
 public:
     explicit PictureButton(const QString &caption, QWidget *parent = nullptr);
 
+    // The room the caption has on a button of this size, in the application's style.
+    static QSize captionBox(const QSize &buttonSize);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,4 +1,5 @@
 #include "AppFonts.h"
+#include "MainLayout.h"
 #include "FormLook.h"
 #include "frmAbout.h"
 #include "frmMain.h"
@@ -51,7 +52,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_temp.isValid());
-        m_realTahoma = AppFonts::install();
+        m_realTahoma = AppFonts::install(MainLayout::captionsOfBothWindows());
     }
 
     void cleanup()

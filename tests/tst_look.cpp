@@ -1,6 +1,7 @@
 #include "AppFonts.h"
 #include "FormLook.h"
 #include "MainLayout.h"
+#include "frmAbout.h"
 #include "frmMain.h"
 #include "testsupport.h"
 
@@ -10,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(const ControlSpec *)
@@ -48,6 +51,37 @@ QColor extreme(const QImage &image, bool lightest)
     return best;
 }
 
+// Why a caption is not shown whole in its control, measured with the control's own font; empty
+// when it is. Every label, link and button of a window, at the given scale of their fonts.
+QString cutCaptions(QWidget *window, qreal scale = 1.0)
+{
+    QStringList cut;
+    const auto scaled = [scale](QFont font) {
+        font.setPointSizeF(font.pointSizeF() * scale);
+        return font;
+    };
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        const QFontMetrics metrics(scaled(label->font()));
+        const QRect room = label->contentsRect();
+        const QRect needed = label->wordWrap()
+            ? metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | Qt::AlignHCenter, label->text())
+            : QRect(0, 0, metrics.horizontalAdvance(label->text()), metrics.height());
+        if (needed.width() > room.width() || needed.height() > room.height())
+            cut << QStringLiteral("%1 needs %2x%3 in %4x%5")
+                       .arg(label->text().left(30)).arg(needed.width()).arg(needed.height())
+                       .arg(room.width()).arg(room.height());
+    }
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int needed = QFontMetrics(scaled(button->font())).horizontalAdvance(button->text());
+        if (needed > room.width())
+            cut << QStringLiteral("%1 needs %2 in %3").arg(button->text()).arg(needed).arg(room.width());
+    }
+    return cut.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 class tst_look : public QObject
@@ -66,7 +100,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_temp.isValid());
-        m_realTahoma = AppFonts::install();
+        m_realTahoma = AppFonts::install(MainLayout::captionsOfBothWindows());
     }
 
     void cleanup()
@@ -295,6 +329,47 @@ private slots:
             }
         QVERIFY(pictureLike > inner.width() * inner.height() / 2);
         QVERIFY(dark > 20); // the letters of "Compress"
+    }
+
+    // Without Tahoma a wider stand-in would cut the right-aligned labels at the left.
+    void captionsFitWithoutTahoma()
+    {
+        const auto restore = qScopeGuard([] { AppFonts::install(MainLayout::captionsOfBothWindows()); });
+        QVERIFY(!AppFonts::install(MainLayout::captionsOfBothWindows(), AppFonts::TahomaUse::Never));
+        RecordingServices services;
+        services.tempFolderPath = m_temp.path();
+        frmMain w(services);
+        frmAbout help;
+        const QFont body = w.font();
+        QVERIFY(QFontInfo(body).family() != QLatin1String("Tahoma"));
+        QCOMPARE(QFontInfo(help.font()).family(), QFontInfo(body).family());
+        QVERIFY2(body.pointSizeF() <= 9.75, qPrintable(QString::number(body.pointSizeF())));
+        for (const ControlSpec &spec : MainLayout::controls())
+            QVERIFY2(control(w, spec)->font().pointSizeF() <= spec.pointSize, spec.name);
+
+        QCOMPARE(cutCaptions(&w), QString());
+        QCOMPARE(cutCaptions(&help), QString());
+        // The largest size that fits: a quarter point more cuts something.
+        if (body.pointSizeF() < 9.75) {
+            const qreal larger = (body.pointSizeF() + 0.25) / body.pointSizeF();
+            QVERIFY(!(cutCaptions(&w, larger) + cutCaptions(&help, larger)).isEmpty());
+        }
+        qInfo() << "stand-in:" << QFontInfo(body).family() << body.pointSizeF() << "pt";
+    }
+
+    // With Tahoma every caption is whole at the designed sizes.
+    void captionsFitWithTahoma()
+    {
+        if (!m_realTahoma)
+            QSKIP("no Tahoma on this machine");
+        RecordingServices services;
+        services.tempFolderPath = m_temp.path();
+        frmMain w(services);
+        frmAbout help;
+        QCOMPARE(QFontInfo(w.font()).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(w.font().pointSizeF(), 9.75);
+        QCOMPARE(cutCaptions(&w), QString());
+        QCOMPARE(cutCaptions(&help), QString());
     }
 };
 
