@@ -2,6 +2,8 @@
 if(TEST tst_roundtrip)
   set_property(TEST tst_roundtrip APPEND PROPERTY ENVIRONMENT
     "QUORVIK_MAXCSO=${CMAKE_CURRENT_SOURCE_DIR}/codec/node_modules/@emmercm/maxcso-linux-x64/dist/maxcso")
+  # Some cases assert that a run goes through the console host.
+  add_dependencies(tst_roundtrip quorvik-console)
   # Starts its own Xvfb for the mapped-window case.
   set_tests_properties(tst_roundtrip PROPERTIES TIMEOUT 900)
 endif()

@@ -14,16 +14,8 @@ const QString isoFilter = QStringLiteral("PSP ISO Images|*.iso");
 const QString csoFilter = QStringLiteral("PSP CSO Compressed Images|*.cso");
 const QString daxFilter = QStringLiteral("PSP DAX Compressed Images|*.dax");
 
-QStringList fields(const frmMain &w)
-{
-    return {w.compsource, w.comptarget, w.decompsource, w.decomptarget};
-}
-
-QStringList boxes(const frmMain &w)
-{
-    return {w.txtCompressInput->text(), w.txtCompressedOutput->text(), w.txtDecompressInput->text(),
-            w.txtDecompressOutput->text()};
-}
+using TestSupport::boxes;
+using TestSupport::fields;
 
 } // namespace
 

@@ -209,6 +209,7 @@ private slots:
         request.filter = QStringLiteral("PSP ISO Images|*.iso");
         request.initialFileName = dir.path() + QStringLiteral("/small.iso");
 
+        const QStringList expected{QStringLiteral("GAME.ISO"), QStringLiteral("Mixed.Iso"), QStringLiteral("small.iso")};
         QStringList listed;
         QString initialName;
         whenDialogOpens([&](QFileDialog *dialog) {
@@ -217,24 +218,26 @@ private slots:
             if (!view)
                 return;
             QAbstractItemModel *model = view->model();
-            // The folder is read in the background.
-            if (!QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) >= 3; }, 5000))
-                return;
-            QTest::qWait(50);
-            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
-                const QModelIndex index = model->index(row, 0, view->rootIndex());
-                if (model->flags(index) & Qt::ItemIsEnabled)
-                    listed << index.data().toString();
-            }
+            const auto shown = [&] {
+                QStringList names;
+                for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                    const QModelIndex index = model->index(row, 0, view->rootIndex());
+                    if (model->flags(index) & Qt::ItemIsEnabled)
+                        names << index.data().toString();
+                }
+                names.sort();
+                return names;
+            };
+            // The folder is read in the background: wait for the whole list, which a list that
+            // shows too much or too little never becomes (the check after the dialog tells).
+            static_cast<void>(QTest::qWaitFor([&] { return (listed = shown()) == expected; }, 5000));
             dialog->reject();
         });
         const QString result = services.fileDialog(nullptr, request);
 
         QCOMPARE(result, QString());
         QCOMPARE(initialName, QStringLiteral("small.iso"));
-        listed.sort();
-        QCOMPARE(listed, QStringList({QStringLiteral("GAME.ISO"), QStringLiteral("Mixed.Iso"),
-                                      QStringLiteral("small.iso")}));
+        QCOMPARE(listed, expected);
     }
 };
 

@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 // Each case builds a small tree in a fresh folder: names ending in '/' are folders, the rest
 // files; "readOnly" names lose their write bits. 0 in "error" means the call succeeds.
@@ -23,16 +23,20 @@ private:
 
     QString at(const QString &relative) const { return m_dir->filePath(relative); }
 
-    void make(const QStringList &entries) { TestSupport::makeEntries(m_dir->path(), entries, "image"); }
+    bool make(const QStringList &entries) { return TestSupport::makeEntries(m_dir->path(), entries, "image"); }
 
-    void makeReadOnly(const QStringList &entries)
+    bool makeReadOnly(const QStringList &entries)
     {
         for (const QString &entry : entries) {
             const QByteArray native = QFile::encodeName(at(entry));
             struct stat st;
-            QVERIFY(::stat(native.constData(), &st) == 0);
-            QVERIFY(::chmod(native.constData(), S_ISDIR(st.st_mode) ? 0555 : 0444) == 0);
+            if (::stat(native.constData(), &st) != 0
+                || ::chmod(native.constData(), S_ISDIR(st.st_mode) ? 0555 : 0444) != 0) {
+                qWarning("cannot make %s read-only", native.constData());
+                return false;
+            }
         }
+        return true;
     }
 
     // Lets the temporary folder go again whatever a case left read-only.
@@ -50,13 +54,17 @@ private:
         return 0;
     }
 
-    void verifyTree(const QStringList &remaining, const QStringList &gone)
+    // What of the tree is not as expected; the empty text when all is.
+    QString treeMismatch(const QStringList &remaining, const QStringList &gone) const
     {
+        QStringList wrong;
         for (const QString &entry : remaining)
-            QVERIFY2(QFileInfo::exists(at(entry)), qPrintable(entry + QStringLiteral(" should remain")));
+            if (!QFileInfo::exists(at(entry)))
+                wrong << entry + QStringLiteral(" should remain");
         for (const QString &entry : gone)
-            QVERIFY2(!QFileInfo(at(entry)).exists() && !QFileInfo(at(entry)).isSymLink(),
-                     qPrintable(entry + QStringLiteral(" should be gone")));
+            if (QFileInfo(at(entry)).exists() || QFileInfo(at(entry)).isSymLink())
+                wrong << entry + QStringLiteral(" should be gone");
+        return wrong.join(QStringLiteral("; "));
     }
 
     static void addTreeColumns()
@@ -75,7 +83,7 @@ private slots:
     {
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
-        make({QStringLiteral("probe")});
+        QVERIFY(make({QStringLiteral("probe")}));
         if (QFileInfo::exists(at(QStringLiteral("PROBE"))))
             QSKIP("the temporary folder lies on a case-insensitive file system");
     }
@@ -100,7 +108,7 @@ private slots:
     {
         QFETCH(int, number);
         QFETCH(QString, text);
-        make({QStringLiteral("folder/")});
+        QVERIFY(make({QStringLiteral("folder/")}));
         QString got;
         switch (number) {
         case 53: QCOMPARE(errorOf([&] { fso.DeleteFile(at("folder/none.iso")); }, &got), number); break;
@@ -126,7 +134,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(int, answer);
-        make({QStringLiteral("TEMPISO/temp.iso")});
+        QVERIFY(make({QStringLiteral("TEMPISO/temp.iso")}));
         QVERIFY(QFile::link(at("TEMPISO"), at("link")));
         QCOMPARE(int(fso.FolderExists(at(path))), answer);
     }
@@ -138,7 +146,7 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("created");
-        QTest::addColumn<bool>("needsKernel");
+        QTest::addColumn<bool>("unprivileged"); // run as an unprivileged user, root or not
         const QStringList none;
         QTest::newRow("new") << none << none << "TEMPISO" << 0 << "TEMPISO" << false;
         QTest::newRow("inside a parent of other letter case") << QStringList{"Cache/"} << none << "cache/TEMPISO"
@@ -160,11 +168,15 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, error);
         QFETCH(QString, created);
-        QFETCH(bool, needsKernel);
-        if (needsKernel && ::geteuid() == 0)
-            QSKIP("a privileged user may create folders anywhere");
-        make(entries);
-        makeReadOnly(readOnly);
+        QFETCH(bool, unprivileged);
+        QVERIFY(make(entries));
+        QVERIFY(makeReadOnly(readOnly));
+        std::optional<TestSupport::UnprivilegedFiles> asUser;
+        if (unprivileged) {
+            QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0); // within reach
+            asUser.emplace();
+            QVERIFY2(asUser->ok(), qPrintable(asUser->error()));
+        }
         QCOMPARE(errorOf([&] { fso.CreateFolder(at(target)); }), error);
         if (!created.isEmpty())
             QVERIFY(QFileInfo(at(created)).isDir());
@@ -201,13 +213,14 @@ private slots:
         QFETCH(int, error);
         QFETCH(QStringList, remaining);
         QFETCH(QStringList, gone);
-        make(entries);
+        QVERIFY(make(entries));
         if (QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("link")))
             QVERIFY(QFile::link(at("real.iso"), at("TEMPISO/temp.iso")));
-        makeReadOnly(readOnly);
+        QVERIFY(makeReadOnly(readOnly));
         QCOMPARE(errorOf([&] { fso.DeleteFile(at(target), force); }), error);
         makeAllWritable();
-        verifyTree(remaining, gone);
+        const QString mismatch = treeMismatch(remaining, gone);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     void deleteFolder_data()
@@ -249,7 +262,7 @@ private slots:
         QFETCH(int, error);
         QFETCH(QStringList, remaining);
         QFETCH(QStringList, gone);
-        make(entries);
+        QVERIFY(make(entries));
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         if (tag.startsWith(QLatin1String("links inside"))) {
             QVERIFY(QFile::link(at("outside"), at("TEMPISO/folder-link")));
@@ -257,10 +270,11 @@ private slots:
         } else if (tag.startsWith(QLatin1String("link to"))) {
             QVERIFY(QFile::link(at("outside"), at("TEMPISO")));
         }
-        makeReadOnly(readOnly);
+        QVERIFY(makeReadOnly(readOnly));
         QCOMPARE(errorOf([&] { fso.DeleteFolder(at(target), force); }), error);
         makeAllWritable();
-        verifyTree(remaining, gone);
+        const QString mismatch = treeMismatch(remaining, gone);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 };
 

@@ -75,14 +75,6 @@ private:
     QTemporaryDir m_dir;
     RecordingServices m_services;
 
-    void checkBoxesMatchFields(const frmMain &w)
-    {
-        QCOMPARE(w.txtCompressInput->text(), w.compsource);
-        QCOMPARE(w.txtCompressedOutput->text(), w.comptarget);
-        QCOMPARE(w.txtDecompressInput->text(), w.decompsource);
-        QCOMPARE(w.txtDecompressOutput->text(), w.decomptarget);
-    }
-
 private slots:
     void init()
     {
@@ -107,7 +99,7 @@ private slots:
         QCOMPARE(w.comptarget, startDaxTarget);
         QCOMPARE(w.decompsource, startDecompSource);
         QCOMPARE(w.decomptarget, startDecompTarget);
-        checkBoxesMatchFields(w);
+        QCOMPARE(TestSupport::boxes(w), TestSupport::fields(w));
         QVERIFY(m_services.messages.isEmpty());
         QVERIFY(m_services.dialogs.isEmpty());
     }
@@ -215,7 +207,7 @@ private slots:
 
         QTEST(w.txtCompressInput->text(), "expectedSource");
         QTEST(w.txtCompressedOutput->text(), "expectedTarget");
-        checkBoxesMatchFields(w);
+        QCOMPARE(TestSupport::boxes(w), TestSupport::fields(w));
         QCOMPARE(w.decompsource, startDecompSource);
         QCOMPARE(w.decomptarget, startDecompTarget);
     }
@@ -246,7 +238,7 @@ private slots:
 
         QTEST(w.compsource, "expectedSource");
         QTEST(w.comptarget, "expectedTarget");
-        checkBoxesMatchFields(w);
+        QCOMPARE(TestSupport::boxes(w), TestSupport::fields(w));
     }
 
     void userPicksRunTheHandlers()
@@ -277,7 +269,7 @@ private slots:
         w.txtDecompressInput->setText(QStringLiteral("D:\\x.DAX"));
         frmMain::setListIndex(w.cboDecompressFormat, 1);
         QCOMPARE(w.decompsource, QStringLiteral("Select Compressed ISO (*.CSO)"));
-        checkBoxesMatchFields(w);
+        QCOMPARE(TestSupport::boxes(w), TestSupport::fields(w));
     }
 
     void formatChangeDropsChosenPaths_data()
@@ -301,7 +293,7 @@ private slots:
         QTEST(w.decompsource, "expectedSource");
         QCOMPARE(w.decomptarget, startDecompTarget);
         QCOMPARE(w.compsource, QStringLiteral("D:\\Images\\keep.ISO"));
-        checkBoxesMatchFields(w);
+        QCOMPARE(TestSupport::boxes(w), TestSupport::fields(w));
     }
 
     void levelChangeChangesNothing()
@@ -317,7 +309,7 @@ private slots:
         QCOMPARE(w.cboCompressionLevel->currentIndex(), 4);
         QCOMPARE(QStringList({w.compsource, w.comptarget, w.decompsource, w.decomptarget}), before);
         QCOMPARE(w.cboCompressionFormat->currentIndex(), 0);
-        checkBoxesMatchFields(w);
+        QCOMPARE(TestSupport::boxes(w), TestSupport::fields(w));
     }
 
     void convertextension_data()
@@ -405,7 +397,7 @@ private slots:
 
         // Assigning a box its own field's text keeps both equal.
         w.txtCompressedOutput->setText(w.comptarget);
-        checkBoxesMatchFields(w);
+        QCOMPARE(TestSupport::boxes(w), TestSupport::fields(w));
     }
 
     void startupRemovesLeftoverTemporaryFolder_data()

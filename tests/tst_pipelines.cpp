@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,17 +31,23 @@ RunOutcome outcome(RunOutcome::Kind kind, int code, const QString &program)
     return o;
 }
 
-void writeFile(const QString &path, const QByteArray &data)
+bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(data);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// What a scripted tool writes. A tool cannot leave the test, so a file it cannot write fails it.
+void toolWrites(const QString &path, const QByteArray &data)
+{
+    if (!writeFile(path, data))
+        QTest::qFail(qPrintable(QStringLiteral("the tool could not write ") + path), __FILE__, __LINE__);
 }
 
 // A tool that writes its target (the last item) and ends well.
 RunOutcome writesTarget(const QStringList &items)
 {
-    writeFile(items.last(), QByteArrayLiteral("image"));
+    toolWrites(items.last(), QByteArrayLiteral("image"));
     return outcome(RunOutcome::Kind::Exited, 0, items.first());
 }
 
@@ -103,6 +110,31 @@ struct Fixture
 
 const QString keep = QStringLiteral("<keep>");
 
+// The messages, written out: a typo or a lost folder in the program's texts must show here.
+const QString selectSource = QStringLiteral("You must select an ISO Image to convert");
+const QString selectTarget = QStringLiteral("You must select what to save your new image as");
+const QString selectDecompressSource = QStringLiteral("You must select and image to decompress.");
+const QString selectDecompressTarget = QStringLiteral("You must select a destination for your decompressed image.");
+const QString targetIsSource = QStringLiteral("The new image must not be the source image itself.");
+const QString compressionComplete = QStringLiteral("Compression Complete");
+const QString decompressionComplete = QStringLiteral("Decompression Complete");
+
+// First stage of CSO -> DAX.
+QString cisoFolderText(const QString &folder)
+{
+    return QStringLiteral("It appears that you already have a ") + folder
+           + QStringLiteral(" folder created. You may not be able to write to this folder without administrative abilities.");
+}
+
+// First stage of DAX -> CSO.
+QString daxFolderText(const QString &folder)
+{
+    return QStringLiteral("You may already have a folder name ") + folder
+           + QStringLiteral(" or do not have permission to create and write to this location. It might be wise for you to "
+                            "try using this application using an account with administrative privelages. If you don't "
+                            "have a C:\\ drive please contact the author for an adapted version");
+}
+
 } // namespace
 
 class tst_pipelines : public QObject
@@ -118,22 +150,22 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString src = QStringLiteral("/imgs/game.iso");
         const QString dax = QStringLiteral("/imgs/game.dax");
-        QTest::newRow("start-up") << keep << keep << Catalogue::Msg::selectSource;
-        QTest::newRow("target prompt") << src << keep << Catalogue::Msg::selectTarget;
-        QTest::newRow("both empty: the source wins") << QString() << QString() << Catalogue::Msg::selectSource;
-        QTest::newRow("target empty") << src << QString() << Catalogue::Msg::selectTarget;
-        QTest::newRow("CSO target prompt") << src << QStringLiteral("Select Converted Image (*.CSO)") << Catalogue::Msg::selectTarget;
-        QTest::newRow("designer text") << Catalogue::designerCompressInput << dax << Catalogue::Msg::selectSource;
+        QTest::newRow("start-up") << keep << keep << selectSource;
+        QTest::newRow("target prompt") << src << keep << selectTarget;
+        QTest::newRow("both empty: the source wins") << QString() << QString() << selectSource;
+        QTest::newRow("target empty") << src << QString() << selectTarget;
+        QTest::newRow("CSO target prompt") << src << QStringLiteral("Select Converted Image (*.CSO)") << selectTarget;
+        QTest::newRow("designer text") << QStringLiteral("Select Uncompressed Image (*.iso)") << dax << selectSource;
         QTest::newRow("misspelt CSO prompt") << QStringLiteral("Select Comrepssed Image To Convert (*.CSO)") << dax
-                                             << Catalogue::Msg::selectSource;
+                                             << selectSource;
         QTest::newRow("misspelt DAX prompt") << QStringLiteral("Select Comrepssed Image To Convert (*.DAX)") << dax
-                                             << Catalogue::Msg::selectSource;
+                                             << selectSource;
         QTest::newRow("rewritten prompt") << QStringLiteral("Select Uncompressed Image File (*.CSO)") << dax
-                                          << Catalogue::Msg::selectSource;
-        QTest::newRow("target is source, other case") << QStringLiteral("/imgs/Game.ISO") << src << Catalogue::Msg::targetIsSource;
+                                          << selectSource;
+        QTest::newRow("target is source, other case") << QStringLiteral("/imgs/Game.ISO") << src << targetIsSource;
         QTest::newRow("prompt in other case is a path") << QStringLiteral("select uncompressed image file (*.iso)") << dax
-                                                        << Catalogue::Msg::compressionComplete;
-        QTest::newRow("blanks only are a path") << QStringLiteral("   ") << dax << Catalogue::Msg::compressionComplete;
+                                                        << compressionComplete;
+        QTest::newRow("blanks only are a path") << QStringLiteral("   ") << dax << compressionComplete;
     }
 
     void compressChecks()
@@ -153,7 +185,7 @@ private slots:
         f.services.runner = [](QString &line) { return outcome(RunOutcome::Kind::Exited, 0, line); };
         QTest::mouseClick(f.w->cmdCompress, Qt::LeftButton);
         QCOMPARE(f.services.messageTexts(), QStringList{message});
-        const bool passed = message == Catalogue::Msg::compressionComplete;
+        const bool passed = message == compressionComplete;
         QCOMPARE(f.services.messages.first().icon, passed ? MessageIcon::Information : MessageIcon::Critical);
         QCOMPARE(f.services.commandLines.size(), passed ? 1 : 0);
     }
@@ -166,13 +198,13 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString src = QStringLiteral("/imgs/game.dax");
         const QString iso = QStringLiteral("/imgs/game.iso");
-        QTest::newRow("start-up") << keep << keep << Catalogue::Msg::selectDecompressSource;
-        QTest::newRow("target prompt") << src << keep << Catalogue::Msg::selectDecompressTarget;
-        QTest::newRow("both empty: the source wins") << QString() << QString() << Catalogue::Msg::selectDecompressSource;
-        QTest::newRow("CSO prompt") << QStringLiteral("Select Compressed ISO (*.CSO)") << iso << Catalogue::Msg::selectDecompressSource;
-        QTest::newRow("target empty") << src << QString() << Catalogue::Msg::selectDecompressTarget;
-        QTest::newRow("target is source") << src << QStringLiteral("/imgs/GAME.dax") << Catalogue::Msg::targetIsSource;
-        QTest::newRow("chosen") << src << iso << Catalogue::Msg::decompressionComplete;
+        QTest::newRow("start-up") << keep << keep << selectDecompressSource;
+        QTest::newRow("target prompt") << src << keep << selectDecompressTarget;
+        QTest::newRow("both empty: the source wins") << QString() << QString() << selectDecompressSource;
+        QTest::newRow("CSO prompt") << QStringLiteral("Select Compressed ISO (*.CSO)") << iso << selectDecompressSource;
+        QTest::newRow("target empty") << src << QString() << selectDecompressTarget;
+        QTest::newRow("target is source") << src << QStringLiteral("/imgs/GAME.dax") << targetIsSource;
+        QTest::newRow("chosen") << src << iso << decompressionComplete;
     }
 
     void decompressChecks()
@@ -188,7 +220,7 @@ private slots:
         f.services.runner = [](QString &line) { return outcome(RunOutcome::Kind::Exited, 0, line); };
         QTest::mouseClick(f.w->cmdDecompress, Qt::LeftButton);
         QCOMPARE(f.services.messageTexts(), QStringList{message});
-        const bool passed = message == Catalogue::Msg::decompressionComplete;
+        const bool passed = message == decompressionComplete;
         QCOMPARE(f.services.messages.first().icon, passed ? MessageIcon::Information : MessageIcon::Critical);
         QCOMPARE(f.services.commandLines.size(), passed ? 1 : 0);
     }
@@ -225,13 +257,13 @@ private slots:
         const QString src = f.path(QStringLiteral("My Games/game.src"));
         const QString tgt = f.path(QStringLiteral("My Games/game.out"));
         QVERIFY(QDir().mkpath(f.path(QStringLiteral("My Games"))));
-        writeFile(src, "source");
+        QVERIFY(writeFile(src, "source"));
         frmMain::setListIndex(f.w->cboCompressionLevel, level);
         f.compress(job, src, tgt);
         for (QString &line : lines)
             line.replace(QLatin1String("{src}"), src).replace(QLatin1String("{tgt}"), tgt).replace(QLatin1String("{temp}"), f.folder);
         QCOMPARE(f.services.commandLines, lines);
-        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::compressionComplete});
+        QCOMPARE(f.services.messageTexts(), QStringList{compressionComplete});
         QCOMPARE(f.services.messages.first().icon, MessageIcon::Information);
         QVERIFY(QFileInfo::exists(tgt));
         QVERIFY(f.folderGone());
@@ -253,10 +285,10 @@ private slots:
         Fixture f;
         const QString src = f.path(QStringLiteral("game.cmp"));
         const QString tgt = f.path(QStringLiteral("game.iso"));
-        writeFile(src, "source");
+        QVERIFY(writeFile(src, "source"));
         f.decompress(format, src, tgt);
         QCOMPARE(f.services.commandLines, QStringList{line.replace(QLatin1String("{src}"), src).replace(QLatin1String("{tgt}"), tgt)});
-        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::decompressionComplete});
+        QCOMPARE(f.services.messageTexts(), QStringList{decompressionComplete});
         QVERIFY(f.folderGone()); // direct mode never makes the folder
     }
 
@@ -264,7 +296,7 @@ private slots:
     void pathsReachToolsInTheirOwnCase()
     {
         Fixture f;
-        writeFile(f.path(QStringLiteral("game.iso")), "source");
+        QVERIFY(writeFile(f.path(QStringLiteral("game.iso")), "source"));
         f.compress(5, f.path(QStringLiteral("game.ISO")), f.path(QStringLiteral("game.CSO")));
         QCOMPARE(f.services.commandLines,
                  QStringList{QStringLiteral("ciso.exe 9 \"%1\" \"%2\"").arg(f.path(QStringLiteral("game.iso")),
@@ -282,7 +314,8 @@ private slots:
         const int notStarted = int(RunOutcome::Kind::CouldNotStart);
         const int exited = int(RunOutcome::Kind::Exited);
         const int signalled = int(RunOutcome::Kind::Signalled);
-        const QString daxNotFound = Catalogue::Msg::toolNotFound.arg(QStringLiteral("daxcr.exe"));
+        const QString daxNotFound =
+            QStringLiteral("daxcr.exe was not found beside the program, in the current folder or on the search path");
         QTest::newRow("direct, not found") << 0 << 0 << notStarted << 0 << daxNotFound;
         QTest::newRow("direct, exit 1") << 5 << 0 << exited << 1 << QStringLiteral("ciso.exe ended with exit status 1");
         QTest::newRow("direct, signal") << 3 << 0 << signalled << 9 << QStringLiteral("daxcr.exe was stopped before it finished");
@@ -303,14 +336,14 @@ private slots:
         Fixture f;
         const QString src = f.path(QStringLiteral("game.src"));
         const QString tgt = f.path(QStringLiteral("game.out"));
-        writeFile(src, "source");
+        QVERIFY(writeFile(src, "source"));
         bool hiddenWhileRunning = false;
         for (int run = 0; run < failingRun; ++run)
             f.script << Tool(writesTarget);
         f.script << [&](const QStringList &items) {
             hiddenWhileRunning = !f.w->isVisible();
             if (RunOutcome::Kind(kind) != RunOutcome::Kind::CouldNotStart)
-                writeFile(items.last(), "half an image");
+                toolWrites(items.last(), "half an image");
             return outcome(RunOutcome::Kind(kind), code, items.first());
         };
         f.compress(job, src, tgt);
@@ -330,8 +363,8 @@ private slots:
         Fixture f;
         const QString src = f.path(QStringLiteral("game.iso"));
         const QString tgt = f.path(QStringLiteral("game.dax"));
-        writeFile(src, "source");
-        writeFile(tgt, "older image");
+        QVERIFY(writeFile(src, "source"));
+        QVERIFY(writeFile(tgt, "older image"));
         f.script << [](const QStringList &items) { return outcome(RunOutcome::Kind::Exited, 1, items.first()); };
         f.compress(0, src, tgt);
         QCOMPARE(f.services.messageTexts(), QStringList{QStringLiteral("daxcr.exe ended with exit status 1")});
@@ -342,7 +375,7 @@ private slots:
     {
         for (int job : {0, 7}) {
             Fixture f;
-            writeFile(f.path(QStringLiteral("game.src")), "source");
+            QVERIFY(writeFile(f.path(QStringLiteral("game.src")), "source"));
             f.script << [](const QStringList &) -> RunOutcome { throw PlatformError(57, QStringLiteral("Device I/O error")); };
             f.compress(job, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
             QCOMPARE(f.services.messageTexts(), QStringList{QStringLiteral("Device I/O error")});
@@ -366,12 +399,12 @@ private slots:
         QFETCH(bool, cisoText);
         Fixture f;
         QVERIFY(QDir().mkpath(f.folder));
-        writeFile(f.folder + QStringLiteral("/notes.txt"), "the user's");
-        writeFile(f.path(QStringLiteral("game.src")), "source");
+        QVERIFY(writeFile(f.folder + QStringLiteral("/notes.txt"), "the user's"));
+        QVERIFY(writeFile(f.path(QStringLiteral("game.src")), "source"));
         HideCounter counter;
         f.w->installEventFilter(&counter);
         f.compress(job, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
-        const QString text = (cisoText ? Catalogue::Msg::cisoFolderError : Catalogue::Msg::daxFolderError).arg(f.folder);
+        const QString text = cisoText ? cisoFolderText(f.folder) : daxFolderText(f.folder);
         QCOMPARE(f.services.messageTexts(), QStringList{text});
         QCOMPARE(f.services.messages.first().icon, MessageIcon::Critical);
         QCOMPARE(counter.hides, 0);
@@ -379,30 +412,38 @@ private slots:
         QVERIFY(QFileInfo::exists(f.folder + QStringLiteral("/notes.txt")));
     }
 
+    // Root runs this too: the click then meets the permissions as an unprivileged user does.
     void readOnlyFolderParent()
     {
-        if (::geteuid() == 0)
-            QSKIP("a privileged user may create folders anywhere");
         Fixture f;
         const QString parent = f.path(QStringLiteral("ro"));
+        const QString folder = parent + QStringLiteral("/TEMPISO");
         QVERIFY(QDir().mkpath(parent));
-        QVERIFY(QFile::setPermissions(parent, QFile::ReadOwner | QFile::ExeOwner));
-        f.services.tempFolderPath = parent + QStringLiteral("/TEMPISO");
-        writeFile(f.path(QStringLiteral("game.src")), "source");
-        f.compress(7, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
+        QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(parent).constData(), 0555) == 0);
+        f.services.tempFolderPath = folder;
+        QVERIFY(writeFile(f.path(QStringLiteral("game.src")), "source"));
+        {
+            TestSupport::UnprivilegedFiles unprivileged;
+            QVERIFY2(unprivileged.ok(), qPrintable(unprivileged.error()));
+            QVERIFY(QFileInfo(parent).isDir()); // within reach
+            f.compress(7, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
+        }
         QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::cisoFolderError.arg(parent + QStringLiteral("/TEMPISO"))});
+        QCOMPARE(f.services.messageTexts(), QStringList{cisoFolderText(folder)});
         QVERIFY(f.services.commandLines.isEmpty());
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     void firstStageWritesNothing()
     {
         Fixture f;
-        writeFile(f.path(QStringLiteral("game.src")), "source");
+        QVERIFY(writeFile(f.path(QStringLiteral("game.src")), "source"));
         f.script << [](const QStringList &items) { return outcome(RunOutcome::Kind::Exited, 0, items.first()); };
         f.compress(7, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
         QCOMPARE(f.services.messageTexts(),
-                 QStringList{Catalogue::Msg::toolWroteNoImage.arg(QStringLiteral("ciso.exe"), f.folder + QStringLiteral("/temp.iso"))});
+                 QStringList{QStringLiteral("ciso.exe ended without writing the temporary image ") + f.folder
+                             + QStringLiteral("/temp.iso")});
         QCOMPARE(f.services.commandLines.size(), 1);
         QVERIFY(f.folderGone());
     }
@@ -419,13 +460,13 @@ private slots:
     {
         QFETCH(QString, name);
         Fixture f;
-        writeFile(f.path(QStringLiteral("game.src")), "source");
+        QVERIFY(writeFile(f.path(QStringLiteral("game.src")), "source"));
         f.script << [&](const QStringList &items) {
-            writeFile(f.folder + QLatin1Char('/') + name, "the user's");
+            toolWrites(f.folder + QLatin1Char('/') + name, "the user's");
             return writesTarget(items);
         };
         f.compress(6, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
-        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::compressionComplete});
+        QCOMPARE(f.services.messageTexts(), QStringList{compressionComplete});
         QVERIFY(!QFileInfo::exists(f.folder + QStringLiteral("/temp.iso")));
         QVERIFY(QFileInfo::exists(f.folder + QLatin1Char('/') + name));
     }
@@ -446,7 +487,7 @@ private slots:
         QFETCH(int, secondExit);
         QFETCH(QStringList, messages);
         Fixture f;
-        writeFile(f.path(QStringLiteral("game.src")), "source");
+        QVERIFY(writeFile(f.path(QStringLiteral("game.src")), "source"));
         f.script << Tool(writesTarget) << [&](const QStringList &items) {
             QFile::setPermissions(f.folder, QFile::ReadOwner | QFile::ExeOwner);
             return secondExit == 0 ? writesTarget(items) : outcome(RunOutcome::Kind::Exited, secondExit, items.first());
@@ -465,8 +506,8 @@ private slots:
     {
         Fixture f;
         const QString inTheWay = f.path(QStringLiteral("cache"));
-        writeFile(inTheWay, "a file, not a folder");
-        writeFile(f.path(QStringLiteral("game.src")), "source");
+        QVERIFY(writeFile(inTheWay, "a file, not a folder"));
+        QVERIFY(writeFile(f.path(QStringLiteral("game.src")), "source"));
         HideCounter counter;
         f.w->installEventFilter(&counter);
         f.compress(11, f.path(QStringLiteral("game.src")), f.path(QStringLiteral("game.out")));
@@ -498,14 +539,14 @@ private slots:
         QFETCH(QString, target);
         Fixture f;
         QVERIFY(QDir().mkpath(f.path(QStringLiteral("sub"))));
-        writeFile(f.path(QStringLiteral("game.iso")), "image");
-        writeFile(f.path(QStringLiteral("sub/game.iso")), "image");
+        QVERIFY(writeFile(f.path(QStringLiteral("game.iso")), "image"));
+        QVERIFY(writeFile(f.path(QStringLiteral("sub/game.iso")), "image"));
         QVERIFY(QFile::link(f.path(QStringLiteral("game.iso")), f.path(QStringLiteral("link.dax"))));
         if (decompress)
             f.decompress(0, f.path(source), f.path(target));
         else
             f.compress(0, f.path(source), f.path(target));
-        QCOMPARE(f.services.messageTexts(), QStringList{Catalogue::Msg::targetIsSource});
+        QCOMPARE(f.services.messageTexts(), QStringList{targetIsSource});
         QCOMPARE(f.services.messages.first().icon, MessageIcon::Critical);
         QVERIFY(f.services.commandLines.isEmpty());
     }
@@ -514,8 +555,8 @@ private slots:
     {
         Fixture f;
         const QString shown = f.path(QStringLiteral("other.dax"));
-        writeFile(shown, "dax");
-        writeFile(f.path(QStringLiteral("game.cso")), "cso");
+        QVERIFY(writeFile(shown, "dax"));
+        QVERIFY(writeFile(f.path(QStringLiteral("game.cso")), "cso"));
         frmMain::setListIndex(f.w->cboDecompressFormat, 0);
         f.w->txtDecompressInput->setText(shown);
         f.w->txtDecompressOutput->setText(f.path(QStringLiteral("other.iso")));
@@ -525,15 +566,15 @@ private slots:
         QCOMPARE(f.services.commandLines.last(),
                  QStringLiteral("daxcr.exe -d \"%1\" \"%2\"").arg(shown, f.path(QStringLiteral("other.iso"))));
         QCOMPARE(f.services.messageTexts(),
-                 (QStringList{Catalogue::Msg::compressionComplete, Catalogue::Msg::decompressionComplete}));
+                 (QStringList{compressionComplete, decompressionComplete}));
     }
 
     // A second running copy, started or converting while the first stage runs, leaves the image alone.
     void secondCopyDuringConversion()
     {
         Fixture f;
-        writeFile(f.path(QStringLiteral("game.src")), "source");
-        writeFile(f.path(QStringLiteral("other.cso")), "source");
+        QVERIFY(writeFile(f.path(QStringLiteral("game.src")), "source"));
+        QVERIFY(writeFile(f.path(QStringLiteral("other.cso")), "source"));
         RecordingServices second;
         second.tempFolderPath = f.folder;
         bool lockHeld = false;

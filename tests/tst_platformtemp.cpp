@@ -23,7 +23,7 @@ private:
 
     QString at(const QString &relative) const { return m_dir->filePath(relative); }
 
-    void make(const QStringList &entries) { TestSupport::makeEntries(m_dir->path(), entries); }
+    bool make(const QStringList &entries) { return TestSupport::makeEntries(m_dir->path(), entries); }
 
     static int modeOf(const QString &path)
     {
@@ -80,7 +80,7 @@ private slots:
 
     void ensureParentMakesPrivateFoldersOnly()
     {
-        make({QStringLiteral("home/")});
+        QVERIFY(make({QStringLiteral("home/")}));
         QVERIFY(::chmod(QFile::encodeName(at("home")).constData(), 0755) == 0);
         const QString folder = at("home/.cache/quorvik/TEMPISO");
         QVERIFY(TempFolder::ensureParent(folder));
@@ -93,7 +93,7 @@ private slots:
 
     void ensureParentFailsOnAFileInTheWay()
     {
-        make({QStringLiteral("home/.cache")});
+        QVERIFY(make({QStringLiteral("home/.cache")}));
         QString failed;
         int error = 0;
         QVERIFY(!TempFolder::ensureParent(at("home/.cache/quorvik/TEMPISO"), &failed, &error));
@@ -180,7 +180,7 @@ private slots:
         QFETCH(QStringList, readOnly);
         QFETCH(QStringList, remaining);
         QFETCH(QStringList, gone);
-        make(entries);
+        QVERIFY(make(entries));
         for (const QString &entry : readOnly)
             QVERIFY(::chmod(QFile::encodeName(at(entry)).constData(), entry.endsWith('/') ? 0555 : 0444) == 0);
         FileSystemObject fso;
@@ -193,7 +193,7 @@ private slots:
 
     void removeLeftoverLeavesAFolderInUse()
     {
-        make({QStringLiteral("TEMPISO/temp.iso")});
+        QVERIFY(make({QStringLiteral("TEMPISO/temp.iso")}));
         TempFolderLock holder(at("TEMPISO"));
         QVERIFY(holder.acquire());
         FileSystemObject fso;

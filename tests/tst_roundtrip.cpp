@@ -1,4 +1,6 @@
 #include "Catalogue.h"
+#include "ConsoleHost.h"
+#include "TempFolder.h"
 #include "execCMD.h"
 #include "frmMain.h"
 #include "testsupport.h"
@@ -11,6 +13,18 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString compressionComplete = QStringLiteral("Compression Complete");
+const QString decompressionComplete = QStringLiteral("Decompression Complete");
+
+} // namespace
 
 // Real runs: the real runner starts stand-ins named ciso.exe and daxcr.exe that do their work
 // with maxcso, and every result is decompressed again and compared with the source image.
@@ -53,6 +67,27 @@ class tst_roundtrip : public QObject
     {
         services.runner = [](QString &line) { return execCMD::runcommand(line); };
         services.tempFolderPath = tempParent + QStringLiteral("/quorvik/TEMPISO");
+    }
+
+    // One click on Compress in a fresh window; the messages shown.
+    static QStringList compress(RecordingServices &services, int job, const QString &source, const QString &target)
+    {
+        frmMain w(services);
+        w.show();
+        frmMain::setListIndex(w.cboCompressionFormat, job);
+        w.txtCompressInput->setText(source);
+        w.txtCompressedOutput->setText(target);
+        QTest::mouseClick(w.cmdCompress, Qt::LeftButton);
+        return services.messageTexts();
+    }
+
+    // Whether a run takes the console host is the environment's choice; a row says which it means.
+    static void chooseConsole(TestSupport::ScopedEnvironment &env, bool viaHost)
+    {
+        if (viaHost)
+            env.unset("QUORVIK_NO_CONSOLE");
+        else
+            env.set("QUORVIK_NO_CONSOLE", "1");
     }
 
     // Each run's tool and items, as the stand-ins saw them.
@@ -110,6 +145,9 @@ private slots:
         QVERIFY(codec({QStringLiteral("--format=dax"), m_iso, QStringLiteral("-o"), m_dax}));
     }
 
+    // A case that failed midway leaves its records; they are not the next one's.
+    void init() { QFile::remove(m_records); }
+
     void cleanupTestCase()
     {
         if (!m_oldPath.isNull())
@@ -143,15 +181,9 @@ private slots:
 
         RecordingServices services;
         useRealRunner(services, m_dir.path() + QStringLiteral("/cache dir"));
-        frmMain w(services);
-        w.show();
-        frmMain::setListIndex(w.cboCompressionFormat, job);
-        w.txtCompressInput->setText(source);
-        w.txtCompressedOutput->setText(target);
-        QTest::mouseClick(w.cmdCompress, Qt::LeftButton);
-
-        QCOMPARE(services.messageTexts(), QStringList{Catalogue::Msg::compressionComplete});
-        QVERIFY(unpacked(target) == contents(m_iso));
+        QCOMPARE(compress(services, job, source, target), QStringList{compressionComplete});
+        const QString difference = TestSupport::byteDifference(unpacked(target), contents(m_iso));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QVERIFY(!QFileInfo::exists(services.tempFolderPath));
 
         const QString temp = services.tempFolderPath + QStringLiteral("/temp.iso");
@@ -193,8 +225,9 @@ private slots:
         w.txtDecompressInput->setText(source);
         w.txtDecompressOutput->setText(target);
         QTest::mouseClick(w.cmdDecompress, Qt::LeftButton);
-        QCOMPARE(services.messageTexts(), QStringList{Catalogue::Msg::decompressionComplete});
-        QVERIFY(contents(target) == contents(m_iso));
+        QCOMPARE(services.messageTexts(), QStringList{decompressionComplete});
+        const QString difference = TestSupport::byteDifference(contents(target), contents(m_iso));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         const QString level = format == 0 ? QStringLiteral("-d") : QStringLiteral("0");
         QCOMPARE(takeRecords(), (QList<QStringList>{{tool, level, source, target}}));
     }
@@ -219,8 +252,135 @@ private slots:
         w.txtCompressInput->setText(m_iso);
         QTest::mouseClick(w.cmdCompress, Qt::LeftButton);
         qputenv("PATH", path);
-        QCOMPARE(services.messageTexts(), QStringList{Catalogue::Msg::toolNotFound.arg(QStringLiteral("ciso.exe"))});
+        QCOMPARE(services.messageTexts(),
+                 QStringList{QStringLiteral("ciso.exe was not found beside the program, in the current folder or on the search path")});
         takeRecords();
+    }
+
+    // A tool that is found but that the system will not start: its reason, never "not found".
+    void toolFoundButNotStartable_data()
+    {
+        QTest::addColumn<QByteArray>("program"); // the tool file; {dir} is its folder
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("viaHost");
+        const struct { const char *name; QByteArray program; int error; } kinds[] = {
+            {"not a program for this system", QByteArray("MZ\x90\0\3\0\0\0\4\0\0\0", 12), ENOEXEC},
+            {"interpreter without execute permission", "#!{dir}/interpreter\n", EACCES},
+            {"interpreter missing", "#!{dir}/no-interpreter\n", ENOENT},
+        };
+        for (const auto &kind : kinds)
+            for (bool viaHost : {true, false})
+                QTest::addRow("%s, %s", kind.name, viaHost ? "console host" : "direct")
+                    << kind.program << kind.error << viaHost;
+    }
+
+    void toolFoundButNotStartable()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(int, error);
+        QFETCH(bool, viaHost);
+        const QString dir = m_dir.path() + QStringLiteral("/unstartable");
+        QVERIFY(QDir(dir).removeRecursively());
+        QVERIFY(TestSupport::makeEntries(dir, {QStringLiteral("ciso.exe")}, program.replace("{dir}", QFile::encodeName(dir))));
+        QVERIFY(TestSupport::makeEntries(dir, {QStringLiteral("interpreter")}, "#!/bin/sh\n")); // no execute permission
+        QVERIFY(QFile::setPermissions(dir + QStringLiteral("/ciso.exe"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        TestSupport::ScopedEnvironment env;
+        env.set("PATH", QFile::encodeName(dir + QLatin1Char(':')) + qgetenv("PATH"));
+        chooseConsole(env, viaHost);
+        QCOMPARE(ConsoleHost::wanted(), viaHost);
+
+        RecordingServices services;
+        useRealRunner(services, m_dir.path() + QStringLiteral("/cache"));
+        const QString target = m_images + QStringLiteral("/unstartable.cso");
+        const QString reason = QString::fromLocal8Bit(std::strerror(error));
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(compress(services, 5, m_iso, target),
+                 QStringList{QStringLiteral("ciso.exe could not be started: ") + reason});
+        QCOMPARE(services.messages.first().icon, MessageIcon::Critical);
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(takeRecords().isEmpty());
+    }
+
+    // The temporary folder's lock is the program's: a tool, and so anything the tool leaves
+    // running, never holds it.
+    void lockNeverReachesATool_data()
+    {
+        QTest::addColumn<bool>("viaHost");
+        QTest::newRow("console host") << true;
+        QTest::newRow("direct") << false;
+    }
+
+    void lockNeverReachesATool()
+    {
+        QFETCH(bool, viaHost);
+        TestSupport::ScopedEnvironment env;
+        chooseConsole(env, viaHost);
+        QCOMPARE(ConsoleHost::wanted(), viaHost);
+        // A descriptor every tool inherits: shows that the tools' lists are complete.
+        const QString inherited = m_dir.path() + QStringLiteral("/inherited.txt");
+        QVERIFY(TestSupport::makeEntries(m_dir.path(), {QStringLiteral("inherited.txt")}));
+        const int fd = ::open(QFile::encodeName(inherited).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+
+        RecordingServices services;
+        useRealRunner(services, m_dir.path() + QStringLiteral("/cache"));
+        const QString target = m_images + QStringLiteral("/lock check.dax");
+        const QStringList messages = compress(services, 6, m_cso, target);
+        ::close(fd);
+        QCOMPARE(messages, QStringList{compressionComplete});
+        // Descriptors lead to canonical paths.
+        const QString lockFile =
+            QFileInfo(m_dir.path() + QStringLiteral("/cache/quorvik/TEMPISO.lock")).canonicalFilePath();
+        QVERIFY(!lockFile.isEmpty()); // the conversion did lock
+        const QList<TestSupport::RecordedRun> runs = TestSupport::recordedRuns(m_records);
+        QFile::remove(m_records);
+        QCOMPARE(runs.size(), 2);
+        for (const TestSupport::RecordedRun &run : runs) {
+            const QString tool = QFileInfo(run.argv0).fileName();
+            QVERIFY2(run.fds.contains(QFileInfo(inherited).canonicalFilePath()),
+                     qPrintable(tool + QStringLiteral(" lists ") + run.fds.join(QLatin1Char(' '))));
+            QVERIFY2(!run.fds.contains(lockFile), qPrintable(tool + QStringLiteral(" holds the lock")));
+        }
+    }
+
+    // The temporary image's item reaches both tools whole, whatever the cache folder's name holds.
+    void awkwardTemporaryFolder_data()
+    {
+        QTest::addColumn<QString>("cacheName");
+        QTest::addColumn<int>("job");
+        QTest::newRow("double quote, CSO -> DAX") << "ca\"che" << 6;
+        QTest::newRow("tab, DAX -> CSO") << "ca\tche" << 11;
+        QTest::newRow("backslash before a quote, CSO -> DAX") << "ca\\\"che" << 6;
+        QTest::newRow("quotes, tab and blank, DAX -> CSO") << "my \"ca\tche\"" << 11;
+    }
+
+    void awkwardTemporaryFolder()
+    {
+        QFETCH(QString, cacheName);
+        QFETCH(int, job);
+        const QString cacheHome = m_dir.path() + QLatin1Char('/') + cacheName;
+        TestSupport::ScopedEnvironment env;
+        env.set("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+        RecordingServices services;
+        useRealRunner(services, cacheHome);
+        services.tempFolderPath = TempFolder::path(); // the program's own, from XDG_CACHE_HOME
+
+        const bool toDax = job == 6;
+        const QString source = toDax ? m_cso : m_dax;
+        const QString target = m_images + (toDax ? QStringLiteral("/awkward.dax") : QStringLiteral("/awkward.cso"));
+        QFile::remove(target);
+        QCOMPARE(compress(services, job, source, target), QStringList{compressionComplete});
+        const QString temp = cacheHome + QStringLiteral("/quorvik/TEMPISO/temp.iso");
+        const QList<QStringList> expected = toDax
+            ? QList<QStringList>{{QStringLiteral("ciso.exe"), QStringLiteral("0"), source, temp},
+                                 {QStringLiteral("daxcr.exe"), QStringLiteral("-l9"), temp, target}}
+            : QList<QStringList>{{QStringLiteral("daxcr.exe"), QStringLiteral("-d"), source, temp},
+                                 {QStringLiteral("ciso.exe"), QStringLiteral("9"), temp, target}};
+        QCOMPARE(takeRecords(), expected);
+        const QString difference = TestSupport::byteDifference(unpacked(target), contents(m_iso));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QVERIFY(!QFileInfo::exists(cacheHome + QStringLiteral("/quorvik/TEMPISO")));
     }
 
     // On a real X server the main window is off the screen while a tool runs, and back after.
@@ -282,7 +442,7 @@ private:
         QTest::mouseClick(w.cmdCompress, Qt::LeftButton);
         qunsetenv("RECORD_MAPSTATE_FILE");
 
-        QCOMPARE(services.messageTexts(), QStringList{Catalogue::Msg::compressionComplete});
+        QCOMPARE(services.messageTexts(), QStringList{compressionComplete});
         const QList<QByteArray> seen = contents(states).trimmed().split('\n');
         QCOMPARE(seen.size(), 2);
         for (const QByteArray &line : seen)
