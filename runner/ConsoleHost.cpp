@@ -19,10 +19,11 @@ namespace ConsoleHost {
 
 namespace {
 
-RunOutcome couldNotStart(const QString &reason)
+RunOutcome couldNotStart(const QString &program, const QString &reason)
 {
     RunOutcome o;
     o.kind = RunOutcome::Kind::CouldNotStart;
+    o.program = program;
     o.reason = reason;
     return o;
 }
@@ -49,13 +50,14 @@ bool wanted()
 
 RunOutcome run(const QString &toolPath, const QStringList &argv)
 {
+    const QString program = argv.value(0, toolPath);
     const QString host = hostPath();
     if (host.isEmpty())
-        return couldNotStart(QStringLiteral("console host not found"));
+        return couldNotStart(program, QStringLiteral("console host not found"));
 
     int result[2];
     if (pipe2(result, O_CLOEXEC) != 0)
-        return couldNotStart(QString::fromLocal8Bit(strerror(errno)));
+        return couldNotStart(program, QString::fromLocal8Bit(strerror(errno)));
 
     QByteArrayList items;
     items << QFile::encodeName(host) << "--result-fd=" + QByteArray::number(result[1]) << "--" << toolPath.toUtf8();
@@ -91,7 +93,7 @@ RunOutcome run(const QString &toolPath, const QStringList &argv)
     close(result[1]);
     if (err != 0) {
         close(result[0]);
-        return couldNotStart(QStringLiteral("console host: ") + QString::fromLocal8Bit(strerror(err)));
+        return couldNotStart(program, QStringLiteral("console host: ") + QString::fromLocal8Bit(strerror(err)));
     }
 
     // The host closes its window and ends when the tool has ended; the wait has no limit.
@@ -120,7 +122,7 @@ RunOutcome run(const QString &toolPath, const QStringList &argv)
 
     bool started = false;
     RunOutcome outcome;
-    outcome.program = argv.value(0, toolPath);
+    outcome.program = program;
     for (const QByteArray &raw : text.split('\n')) {
         const QByteArray line = raw.trimmed();
         const QList<QByteArray> parts = line.split(' ');
@@ -162,9 +164,7 @@ RunOutcome run(const QString &toolPath, const QStringList &argv)
         outcome.reason = how;
         return outcome;
     }
-    RunOutcome failed = couldNotStart(how);
-    failed.program = outcome.program;
-    return failed;
+    return couldNotStart(program, how);
 }
 
 } // namespace ConsoleHost

@@ -55,16 +55,18 @@ RunOutcome spawnAndWait(const QString &programPath, const QStringList &argv)
         args.push_back(item.data());
     args.push_back(nullptr);
 
-    // A tool should not inherit what this thread blocks or that it ignores broken pipes.
+    // A tool should not inherit what this thread blocks or what this program ignores (a broken
+    // pipe, or the interrupt of a program started in the background): it must be stoppable.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t noSignals;
     sigemptyset(&noSignals);
     posix_spawnattr_setsigmask(&attr, &noSignals);
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attr, &pipeSignal);
+    sigset_t allSignals;
+    sigfillset(&allSignals);
+    sigdelset(&allSignals, SIGKILL);
+    sigdelset(&allSignals, SIGSTOP);
+    posix_spawnattr_setsigdefault(&attr, &allSignals);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     // glibc reports a failed exec (ENOENT, EACCES, ENOEXEC, ...) as the result of posix_spawn.

@@ -318,6 +318,8 @@ private slots:
     void finishesWhenToolEnds();
     void couldNotStart_data();
     void couldNotStart();
+    void failingHostIsNeverSuccess_data();
+    void failingHostIsNeverSuccess();
     void closingEndsTool_data();
     void closingEndsTool();
     void manyRunsLeaveNothing();
@@ -331,7 +333,7 @@ private slots:
 
 private:
     QString installTool(const QString &name, const QString &as = QString());
-    void needDisplay();
+    bool needDisplay();
 
     QTemporaryDir m_dir;
     QByteArray m_marker;
@@ -621,6 +623,64 @@ void TestConsole::couldNotStart()
     QVERIFY(!o.succeeded());
 }
 
+// A host that ends without a result: the tool never ran, or it went with its host.
+void TestConsole::failingHostIsNeverSuccess_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QByteArray>("failure");
+    QTest::addColumn<bool>("statusLost");
+    QTest::addColumn<QString>("expected");
+
+    const QString failing = TestSupport::toolsDir() + QStringLiteral("/runner/failing-host");
+    QTest::newRow("exits 1") << failing << QByteArray("exit 1") << false
+                             << QStringLiteral("could not start 0 (console host ended with status 1)");
+    QTest::newRow("exits 0") << failing << QByteArray("exit 0") << false
+                             << QStringLiteral("could not start 0 (console host ended with status 0)");
+    QTest::newRow("killed") << failing << QByteArray("killed") << false
+                            << QStringLiteral("could not start 0 (console host ended by signal 9)");
+    QTest::newRow("exits 0 after starting the tool") << failing << QByteArray("started") << false
+                                                     << QStringLiteral("signalled 9 (console host ended with status 0)");
+    // SIGCHLD ignored: the system reaps the host and its status is gone.
+    QTest::newRow("exits 0, its status lost") << failing << QByteArray("exit 0") << true
+                                              << QStringLiteral("could not start 0 (console host lost)");
+    QTest::newRow("cannot be started") << QStringLiteral("no-interpreter") << QByteArray() << false
+                                       << QStringLiteral("could not start 0 (console host: %1)")
+                                              .arg(QString::fromLocal8Bit(strerror(ENOENT)));
+    QTest::newRow("missing") << m_dir.filePath(QStringLiteral("no-such-host")) << QByteArray() << false
+                             << QStringLiteral("could not start 0 (console host not found)");
+}
+
+void TestConsole::failingHostIsNeverSuccess()
+{
+    QFETCH(QString, host);
+    QFETCH(QByteArray, failure);
+    QFETCH(bool, statusLost);
+    QFETCH(QString, expected);
+
+    if (host == QLatin1String("no-interpreter")) {
+        // Executable, but the system cannot start it.
+        host = m_dir.filePath(host);
+        QFile f(host);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/nonexistent/interpreter\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    EnvScope env;
+    env.set("QUORVIK_CONSOLE", QFile::encodeName(host));
+    env.set("HOST_FAILURE", failure);
+    struct sigaction childDefault{}, childIgnored{};
+    childIgnored.sa_handler = SIG_IGN;
+    if (statusLost)
+        sigaction(SIGCHLD, &childIgnored, &childDefault);
+    const RunOutcome o = ConsoleHost::run(QStringLiteral("/bin/true"), {QStringLiteral("true")});
+    if (statusLost)
+        sigaction(SIGCHLD, &childDefault, nullptr);
+    QCOMPARE(describe(o), expected);
+    QVERIFY(!o.succeeded());
+    QCOMPARE(o.program, QStringLiteral("true"));
+}
+
 void TestConsole::closingEndsTool_data()
 {
     QTest::addColumn<int>("hostSignal");
@@ -762,18 +822,26 @@ void TestConsole::runnerReportsClosedWindow()
     QVERIFY(processGone(toolPid));
 }
 
-void TestConsole::needDisplay()
+// False when the test cannot go on (skipped, or failed here): the caller returns at once.
+bool TestConsole::needDisplay()
 {
     if (m_xProblem == QLatin1String("not started"))
         m_xProblem = m_x.start();
-    if (m_xProblem == QLatin1String("skip"))
-        QSKIP("Xvfb is not installed");
-    QVERIFY2(m_xProblem.isEmpty(), qPrintable(m_xProblem));
+    if (m_xProblem == QLatin1String("skip")) {
+        QTest::qSkip("Xvfb is not installed", __FILE__, __LINE__);
+        return false;
+    }
+    if (!m_xProblem.isEmpty()) {
+        QTest::qFail(qPrintable(m_xProblem), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
 }
 
 void TestConsole::x11OneWindowWhileRunning()
 {
-    needDisplay();
+    if (!needDisplay())
+        return;
     const QString tool = installTool(QStringLiteral("linger"), QStringLiteral("ciso.exe"));
     EnvScope env;
     env.set("DISPLAY", m_x.display.toLocal8Bit());
@@ -802,7 +870,8 @@ void TestConsole::x11OneWindowWhileRunning()
 
 void TestConsole::x11ClosingWindowEndsTool()
 {
-    needDisplay();
+    if (!needDisplay())
+        return;
     const QString tool = installTool(QStringLiteral("linger"), QStringLiteral("daxcr.exe"));
     const QString pids = m_dir.filePath(QStringLiteral("pids-x11"));
     EnvScope env;
@@ -832,7 +901,8 @@ void TestConsole::x11ClosingWindowEndsTool()
 
 void TestConsole::x11TypingReachesTool()
 {
-    needDisplay();
+    if (!needDisplay())
+        return;
     const QString tool = m_dir.filePath(QStringLiteral("asks"));
     QFile::remove(tool);
     QVERIFY(QFile::link(QStringLiteral("/bin/sh"), tool));

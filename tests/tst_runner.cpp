@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "ConsoleHost.h"
 #include "ProgramSearch.h"
 #include "execCMD.h"
 #include "testsupport.h"
@@ -11,12 +12,18 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
+#include <pthread.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 // When set, this executable only writes the items it was started with (argv[0] first, one per
 // line) to the named file and ends: a tool whose argv[0] a script could not report.
@@ -64,6 +71,139 @@ QString systemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// What the stand-in tool tests/tools/runner/report wrote: its "name value" lines.
+QMap<QString, QString> readReport(const QString &file)
+{
+    QMap<QString, QString> report;
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const int blank = line.indexOf(' ');
+            if (blank > 0)
+                report.insert(QString::fromUtf8(line.left(blank)), QString::fromUtf8(line.mid(blank + 1)));
+        }
+    }
+    return report;
+}
+
+// The numbers of the signals set in a mask from /proc/<pid>/status, leaving out those glibc keeps
+// for itself (from 32 up to SIGRTMIN), which no program can change.
+QString signalsIn(const QString &hexMask)
+{
+    bool ok = false;
+    const quint64 mask = hexMask.toULongLong(&ok, 16);
+    if (!ok)
+        return QStringLiteral("no mask: ") + hexMask;
+    QStringList set;
+    for (int s = 1; s <= 64; ++s) {
+        if ((mask >> (s - 1) & 1) && !(s >= 32 && s < SIGRTMIN))
+            set << QString::number(s);
+    }
+    return set.join(QLatin1Char(' '));
+}
+
+QString ownLink(const char *path)
+{
+    char target[4096] = {};
+    const ssize_t size = readlink(path, target, sizeof target - 1);
+    return QString::fromLocal8Bit(target, size > 0 ? int(size) : 0);
+}
+
+QString ownName()
+{
+    QFile f(QStringLiteral("/proc/self/comm"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().trimmed()) : QString();
+}
+
+// Blocks SIGTERM in this thread and ignores SIGPIPE and SIGINT (as a program started in the
+// background of a shell does) for one scope.
+class HostileSignals
+{
+public:
+    HostileSignals()
+    {
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &term, &m_mask);
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &m_pipe);
+        sigaction(SIGINT, &ignore, &m_int);
+    }
+    ~HostileSignals()
+    {
+        sigaction(SIGINT, &m_int, nullptr);
+        sigaction(SIGPIPE, &m_pipe, nullptr);
+        pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
+    }
+
+private:
+    sigset_t m_mask;
+    struct sigaction m_pipe{}, m_int{};
+};
+
+// Ignores SIGCHLD for one scope: the system reaps ended children and their status is gone.
+class ChildStatusLost
+{
+public:
+    ChildStatusLost()
+    {
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGCHLD, &ignore, &m_saved);
+    }
+    ~ChildStatusLost() { sigaction(SIGCHLD, &m_saved, nullptr); }
+
+private:
+    struct sigaction m_saved{};
+};
+
+// Kills every child of this process when not dismissed within ms, so that a run that would never
+// return fails its test in place of hanging the whole suite.
+class Watchdog
+{
+public:
+    explicit Watchdog(int ms)
+        : m_thread([this, ms] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_dismissed; }))
+                  return;
+              m_fired = true;
+              for (const QString &e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                  QFile stat(QStringLiteral("/proc/%1/stat").arg(e));
+                  if (!stat.open(QIODevice::ReadOnly))
+                      continue;
+                  const QByteArray text = stat.readAll();
+                  const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
+                  if (rest.size() > 1 && rest[1].toInt() == getpid())
+                      ::kill(e.toInt(), SIGKILL);
+              }
+          })
+    {
+    }
+    ~Watchdog() { dismiss(); }
+    // True when it had to kill.
+    bool dismiss()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_dismissed = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_fired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_dismissed = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class tst_runner : public QObject
@@ -71,9 +211,16 @@ class tst_runner : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    // Registered twice: through the console host (a screen), and with QUORVIK_NO_CONSOLE=1.
+    bool m_hosted = qEnvironmentVariable("QUORVIK_NO_CONSOLE") != QLatin1String("1");
 
     QString recordArgs() const { return TestSupport::toolsDir() + QStringLiteral("/recordargs"); }
     QString recordFile() const { return m_dir.filePath(QStringLiteral("record.jsonl")); }
+    QString runnerTool(const char *name) const
+    {
+        return TestSupport::toolsDir() + QStringLiteral("/runner/") + QLatin1String(name);
+    }
+    QString reportFile() const { return m_dir.filePath(QStringLiteral("report.txt")); }
 
     QString writeFile(const QString &name, const QByteArray &content, QFile::Permissions perms)
     {
@@ -92,11 +239,101 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY2(ProgramSearch::isRunnable(recordArgs()), qPrintable(recordArgs()));
+        // A missing host would quietly turn this run into a second direct one.
+        if (m_hosted)
+            QVERIFY2(ConsoleHost::wanted(), "no console host beside the test (quorvik-console not built?)");
+        else
+            QVERIFY2(!ConsoleHost::wanted(), "QUORVIK_NO_CONSOLE=1 did not switch the console host off");
     }
 
     void init()
     {
         QFile::remove(recordFile());
+        QFile::remove(reportFile());
+    }
+
+    // Through the host the tool has a terminal of its own and the host as its parent; started
+    // directly it shares this process's output.
+    void toolRunsWhereTheRunIsMeantToGo()
+    {
+        ScopedEnv env;
+        env.set("REPORT_FILE", reportFile());
+        QString line = CommandLine::quoteItem(runnerTool("report")) + QStringLiteral(" 9");
+        const RunOutcome outcome = execCMD::runcommand(line);
+        QVERIFY2(outcome.succeeded(), qPrintable(outcome.reason));
+        const QMap<QString, QString> report = readReport(reportFile());
+        const QString ownOutput = ownLink("/proc/self/fd/1");
+        if (m_hosted) {
+            QCOMPARE(report.value(QStringLiteral("parent")), QStringLiteral("quorvik-console"));
+            QVERIFY2(report.value(QStringLiteral("out")).startsWith(QLatin1String("/dev/pts/")),
+                     qPrintable(report.value(QStringLiteral("out"))));
+            QVERIFY(report.value(QStringLiteral("out")) != ownOutput);
+        } else {
+            QCOMPARE(report.value(QStringLiteral("parent")), ownName());
+            QCOMPARE(report.value(QStringLiteral("out")), ownOutput);
+        }
+    }
+
+    // Whatever this program blocks or ignores, a tool (and the host) starts with nothing blocked and
+    // nothing ignored: it can be stopped, and a broken pipe ends it.
+    void toolStartsWithDefaultSignals()
+    {
+        const QString hostReport = m_dir.filePath(QStringLiteral("host-report.txt"));
+        QFile::remove(hostReport);
+        ScopedEnv env;
+        env.set("REPORT_FILE", reportFile());
+        if (m_hosted) {
+            env.set("REAL_CONSOLE", ConsoleHost::hostPath());
+            env.set("HOST_REPORT_FILE", hostReport);
+            env.set("QUORVIK_CONSOLE", runnerTool("recording-host"));
+        }
+        RunOutcome outcome;
+        {
+            HostileSignals hostile;
+            QString line = CommandLine::quoteItem(runnerTool("report"));
+            outcome = execCMD::runcommand(line);
+        }
+        QVERIFY2(outcome.succeeded(), qPrintable(outcome.reason));
+        const QMap<QString, QString> tool = readReport(reportFile());
+        QCOMPARE(signalsIn(tool.value(QStringLiteral("SigBlk"))), QString());
+        QCOMPARE(signalsIn(tool.value(QStringLiteral("SigIgn"))), QString());
+        if (m_hosted) {
+            const QMap<QString, QString> host = readReport(hostReport);
+            QCOMPARE(signalsIn(host.value(QStringLiteral("SigBlk"))), QString());
+            QCOMPARE(signalsIn(host.value(QStringLiteral("SigIgn"))), QString());
+        }
+    }
+
+    // With SIGCHLD ignored the system reaps a tool started directly and its status is gone; that
+    // is never a success. The host is not affected: it waits for the tool itself.
+    void lostExitStatusIsNeverSuccess_data()
+    {
+        QTest::addColumn<int>("exitStatus");
+        QTest::newRow("tool exits 0") << 0;
+        QTest::newRow("tool exits 3") << 3;
+    }
+
+    void lostExitStatusIsNeverSuccess()
+    {
+        QFETCH(int, exitStatus);
+        ScopedEnv env;
+        env.set("REPORT_FILE", reportFile());
+        env.set("REPORT_EXIT", QString::number(exitStatus));
+        RunOutcome outcome;
+        {
+            ChildStatusLost lost;
+            Watchdog watchdog(30000);
+            QString line = CommandLine::quoteItem(runnerTool("report"));
+            outcome = execCMD::runcommand(line);
+            QVERIFY2(!watchdog.dismiss(), "the run did not end with its tool");
+        }
+        QVERIFY2(QFile::exists(reportFile()), "the call returned before the tool had run");
+        if (m_hosted) {
+            QCOMPARE(outcome.kind, RunOutcome::Kind::Exited);
+            QCOMPARE(outcome.code, exitStatus);
+        } else {
+            QVERIFY2(!outcome.succeeded(), qPrintable(outcome.reason));
+        }
     }
 
     void noProgramCannotStart_data()
