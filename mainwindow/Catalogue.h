@@ -97,6 +97,8 @@ inline const QString toolNotFound = QStringLiteral(
 // %2 is the system's reason.
 inline const QString toolNotStarted = QStringLiteral("%1 could not be started: %2");
 inline const QString toolExitStatus = QStringLiteral("%1 ended with exit status %2");
+// %2 is why the status is missing.
+inline const QString toolStatusLost = QStringLiteral("%1 ended, but whether it succeeded is not known: %2");
 inline const QString toolStopped = QStringLiteral("%1 was stopped before it finished");
 // %2 is the temporary image.
 inline const QString toolWroteNoImage = QStringLiteral("%1 ended without writing the temporary image %2");

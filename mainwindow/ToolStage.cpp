@@ -89,6 +89,8 @@ QString ToolStage::failureText(const QString &tool, const RunOutcome &outcome)
 {
     switch (outcome.kind) {
     case RunOutcome::Kind::Exited:
+        if (!outcome.reason.isEmpty())
+            return Catalogue::Msg::toolStatusLost.arg(tool, outcome.reason);
         return Catalogue::Msg::toolExitStatus.arg(tool).arg(outcome.code);
     case RunOutcome::Kind::Signalled:
         return Catalogue::Msg::toolStopped.arg(tool);

@@ -28,6 +28,8 @@ RunOutcome outcome(RunOutcome::Kind kind, int code, const QString &program)
     o.program = program;
     if (kind == RunOutcome::Kind::CouldNotStart)
         o.reason = QStringLiteral("not found beside the program, in the current folder or on the search path");
+    if (kind == RunOutcome::Kind::Exited && code == -1) // as the runner reports a status the system dropped
+        o.reason = QStringLiteral("the tool's exit status was lost: No child processes");
     return o;
 }
 
@@ -323,6 +325,9 @@ private slots:
         QTest::newRow("first stage, not found") << 11 << 0 << notStarted << 0 << daxNotFound;
         QTest::newRow("first stage, signal") << 6 << 0 << signalled << 15 << QStringLiteral("ciso.exe was stopped before it finished");
         QTest::newRow("second stage, signal") << 8 << 1 << signalled << 2 << QStringLiteral("daxcr.exe was stopped before it finished");
+        QTest::newRow("direct, status lost") << 0 << 0 << exited << -1
+                                             << QStringLiteral("daxcr.exe ended, but whether it succeeded is not known: "
+                                                               "the tool's exit status was lost: No child processes");
         QTest::newRow("second stage, exit 3") << 11 << 1 << exited << 3 << QStringLiteral("ciso.exe ended with exit status 3");
     }
 
