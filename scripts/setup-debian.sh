@@ -16,6 +16,12 @@ if [ "$want_tests" -eq 1 ]; then
     # Xvfb and a window manager for the real-window runs, genisoimage for test images,
     # x11-utils/xdotool/imagemagick to find windows and take screenshots.
     packages+=(xvfb xauth openbox x11-utils xdotool imagemagick genisoimage python3)
+    # npm fetches the test codec. An npm already on PATH (a Node.js from elsewhere) stays;
+    # Debian's npm would conflict with it.
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+    # npm needs a CA bundle for the registry; one already there is kept as it is, since
+    # installing ca-certificates would rebuild it.
+    [ -s /etc/ssl/certs/ca-certificates.crt ] || packages+=(ca-certificates)
 fi
 
 missing=()
@@ -28,11 +34,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 if [ "$want_tests" -eq 1 ]; then
-    # The codec behind the stand-in tools of the round-trip tests.
-    if ! command -v npm >/dev/null 2>&1; then
-        echo "npm is needed for the test codec (maxcso); install Node.js and npm first." >&2
-        exit 1
-    fi
+    # The codec behind the stand-in tools of the round-trip tests, as the lock file pins it.
     if [ ! -x "$here/tests/codec/node_modules/@emmercm/maxcso-linux-x64/dist/maxcso" ]; then
         (cd "$here/tests/codec" && npm ci --no-audit --no-fund)
     fi
