@@ -1,6 +1,8 @@
-// ISO -> CSO of a generated image, once through the program's Compress command (the real runner,
-// the stand-in ciso.exe of the tests, offscreen window) and once with the codec directly.
-// Usage: bench_compress [size in MiB, default 256]. The codec: QUORVIK_MAXCSO, or the test codec.
+// ISO -> CSO of a generated image through the program's Compress command (the real runner, the
+// stand-in ciso.exe of the tests, offscreen window) and with the codec directly, over several
+// rounds that alternate which way goes first, so a noisy machine hits both ways alike.
+// Usage: bench_compress [size in MiB, default 256 [rounds, default 3]].
+// The codec: QUORVIK_MAXCSO, or the test codec.
 #include "Catalogue.h"
 #include "PlatformServices.h"
 #include "frmMain.h"
@@ -17,7 +19,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -58,6 +63,18 @@ bool writeImage(const QString &path, qint64 mib)
     return true;
 }
 
+qint64 median(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double ratio(qint64 a, qint64 b)
+{
+    return b > 0 ? double(a) / double(b) : 0.0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -65,7 +82,12 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const qint64 mib = argc > 1 ? QByteArray(argv[1]).toLongLong() : 256;
+    const qint64 mib = argc > 1 ? std::atoll(argv[1]) : 256;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    if (mib <= 0 || rounds <= 0) {
+        std::fprintf(stderr, "usage: %s [MiB [rounds]]   (both > 0, default 256 and 3)\n", argv[0]);
+        return 2;
+    }
 
     const QString sourceRoot = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..");
     QString maxcso = qEnvironmentVariable("QUORVIK_MAXCSO");
@@ -81,7 +103,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     const QString iso = dir.path() + QStringLiteral("/bench.iso");
-    if (mib <= 0 || !writeImage(iso, mib)) {
+    if (!writeImage(iso, mib)) {
         std::fprintf(stderr, "cannot write the image\n");
         return 1;
     }
@@ -90,31 +112,62 @@ int main(int argc, char *argv[])
     frmMain window(services);
     window.show();
     frmMain::setListIndex(window.cboCompressionFormat, 5); // ISO -> CSO
-    const QString viaProgram = dir.path() + QStringLiteral("/program.cso");
     window.txtCompressInput->setText(iso);
-    window.txtCompressedOutput->setText(viaProgram);
-    QElapsedTimer timer;
-    timer.start();
-    window.cmdCompress->click();
-    const qint64 programMs = timer.elapsed();
-    if (services.messages != QStringList{Catalogue::Msg::compressionComplete}) {
-        std::fprintf(stderr, "Compress failed: %s\n", qPrintable(services.messages.join(QLatin1String("; "))));
-        return 1;
-    }
-
+    const QString viaProgram = dir.path() + QStringLiteral("/program.cso");
     const QString direct = dir.path() + QStringLiteral("/direct.cso");
-    timer.restart();
-    QProcess codec;
-    codec.start(maxcso, {QStringLiteral("--quiet"), QStringLiteral("--format=cso1"), iso, QStringLiteral("-o"), direct});
-    if (!codec.waitForFinished(-1) || codec.exitCode() != 0) {
-        std::fprintf(stderr, "the codec failed\n");
-        return 1;
-    }
-    const qint64 codecMs = timer.elapsed();
 
-    std::printf("ISO -> CSO of a %lld MiB image, compressed to %lld bytes (%.1f%%)\n", mib,
-                QFileInfo(viaProgram).size(), 100.0 * QFileInfo(viaProgram).size() / QFileInfo(iso).size());
-    std::printf("  through Compress: %lld ms\n  codec directly:   %lld ms\n  ratio:            %.3f\n",
-                programMs, codecMs, codecMs > 0 ? double(programMs) / double(codecMs) : 0.0);
+    // Each way writes a fresh target, so neither meets the other's file or its own from before.
+    auto throughCompress = [&](qint64 &ms) {
+        QFile::remove(viaProgram);
+        services.messages.clear();
+        window.txtCompressedOutput->setText(viaProgram);
+        QElapsedTimer timer;
+        timer.start();
+        window.cmdCompress->click();
+        ms = timer.elapsed();
+        if (services.messages != QStringList{Catalogue::Msg::compressionComplete}) {
+            std::fprintf(stderr, "Compress failed: %s\n", qPrintable(services.messages.join(QLatin1String("; "))));
+            return false;
+        }
+        return true;
+    };
+    auto codecDirectly = [&](qint64 &ms) {
+        QFile::remove(direct);
+        QElapsedTimer timer;
+        timer.start();
+        QProcess codec;
+        codec.start(maxcso, {QStringLiteral("--quiet"), QStringLiteral("--format=cso1"), iso, QStringLiteral("-o"), direct});
+        if (!codec.waitForFinished(-1) || codec.exitStatus() != QProcess::NormalExit || codec.exitCode() != 0) {
+            std::fprintf(stderr, "the codec failed\n");
+            return false;
+        }
+        ms = timer.elapsed();
+        return true;
+    };
+
+    std::printf("ISO -> CSO of a %lld MiB image, %d rounds\n", mib, rounds);
+    std::vector<qint64> programMs, codecMs;
+    for (int round = 1; round <= rounds; ++round) {
+        qint64 p = 0, c = 0;
+        const bool compressFirst = round % 2 == 1;
+        const bool ok = compressFirst ? throughCompress(p) && codecDirectly(c) : codecDirectly(c) && throughCompress(p);
+        if (!ok)
+            return 1;
+        programMs.push_back(p);
+        codecMs.push_back(c);
+        std::printf("  round %d (%s first): through Compress %lld ms, codec directly %lld ms, ratio %.3f\n", round,
+                    compressFirst ? "Compress" : "codec", p, c, ratio(p, c));
+        std::fflush(stdout);
+    }
+
+    const qint64 programBest = *std::min_element(programMs.begin(), programMs.end());
+    const qint64 codecBest = *std::min_element(codecMs.begin(), codecMs.end());
+    const qint64 programMedian = median(programMs), codecMedian = median(codecMs);
+    std::printf("compressed to %lld bytes (%.1f%%)\n", QFileInfo(viaProgram).size(),
+                100.0 * QFileInfo(viaProgram).size() / QFileInfo(iso).size());
+    std::printf("  fastest: through Compress %lld ms, codec directly %lld ms, ratio %.3f\n", programBest, codecBest,
+                ratio(programBest, codecBest));
+    std::printf("  median:  through Compress %lld ms, codec directly %lld ms, ratio %.3f\n", programMedian,
+                codecMedian, ratio(programMedian, codecMedian));
     return 0;
 }
