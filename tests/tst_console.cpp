@@ -26,34 +26,6 @@ namespace {
 
 using Kind = RunOutcome::Kind;
 
-// Sets environment variables for one scope and puts the old values back.
-class EnvScope
-{
-public:
-    ~EnvScope()
-    {
-        for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
-            if (it->second.isNull())
-                qunsetenv(it->first.constData());
-            else
-                qputenv(it->first.constData(), it->second);
-        }
-    }
-    void set(const char *name, const QByteArray &value)
-    {
-        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
-        qputenv(name, value);
-    }
-    void unset(const char *name)
-    {
-        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
-        qunsetenv(name);
-    }
-
-private:
-    std::vector<std::pair<QByteArray, QByteArray>> m_saved;
-};
-
 QStringList fdTargets()
 {
     QStringList targets;
@@ -471,7 +443,7 @@ void TestConsole::wanted()
     QFETCH(bool, hostThere);
     QFETCH(bool, expected);
 
-    EnvScope env;
+    TestSupport::ScopedEnvironment env;
     const auto setOrUnset = [&env](const char *name, const QByteArray &value) {
         if (value.isNull())
             env.unset(name);
@@ -490,8 +462,9 @@ void TestConsole::wanted()
 void TestConsole::showsOutput()
 {
     const QString tool = installTool(QStringLiteral("talk"));
+    QVERIFY2(!tool.isEmpty(), "the stand-in tool could not be copied");
     const QString dump = m_dir.filePath(QStringLiteral("screen.txt"));
-    EnvScope env;
+    TestSupport::ScopedEnvironment env;
     env.set("QUORVIK_CONSOLE_DUMP", QFile::encodeName(dump));
 
     const RunOutcome o = ConsoleHost::run(tool, {QStringLiteral("talk"), QStringLiteral("in.iso"),
@@ -537,7 +510,7 @@ void TestConsole::handsBackStatus()
     QFETCH(QString, expected);
 
     const QString tool = program.startsWith(QLatin1Char('/')) ? program : installTool(program);
-    EnvScope env;
+    TestSupport::ScopedEnvironment env;
     if (!exitEnv.isNull())
         env.set("CONSOLE_EXIT", exitEnv);
     const RunOutcome o = ConsoleHost::run(tool, QStringList{QFileInfo(tool).fileName()} + args);
@@ -566,7 +539,7 @@ void TestConsole::finishesWhenToolEnds()
     QFETCH(QString, expected);
     const QString childPid = m_dir.filePath(QStringLiteral("child-pid"));
     QFile::remove(childPid);
-    EnvScope env;
+    TestSupport::ScopedEnvironment env;
     env.set("CHILD_PID", QFile::encodeName(childPid));
 
     QElapsedTimer clock;
@@ -666,7 +639,7 @@ void TestConsole::failingHostIsNeverSuccess()
         f.close();
         QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
-    EnvScope env;
+    TestSupport::ScopedEnvironment env;
     env.set("QUORVIK_CONSOLE", QFile::encodeName(host));
     env.set("HOST_FAILURE", failure);
     struct sigaction childDefault{}, childIgnored{};
@@ -703,8 +676,10 @@ void TestConsole::closingEndsTool()
     QFETCH(QString, expected);
 
     const QString tool = installTool(QStringLiteral("linger"));
+
+    QVERIFY2(!tool.isEmpty(), "the stand-in tool could not be copied");
     const QString pids = m_dir.filePath(QStringLiteral("pids-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
-    EnvScope env;
+    TestSupport::ScopedEnvironment env;
     env.set("CONSOLE_PIDS", QFile::encodeName(pids));
     env.set("CONSOLE_SLEEP", "600");
     if (ignoreHangUp)
@@ -731,6 +706,7 @@ void TestConsole::closingEndsTool()
 void TestConsole::manyRunsLeaveNothing()
 {
     const QString tool = installTool(QStringLiteral("talk"));
+    QVERIFY2(!tool.isEmpty(), "the stand-in tool could not be copied");
     ConsoleHost::run(tool, {QStringLiteral("talk")}); // anything opened once per process is open now
     const QStringList before = fdTargets();
 
@@ -768,9 +744,11 @@ void TestConsole::runnerUsesHostWithScreen()
     QFETCH(bool, hosted);
 
     const QString tool = installTool(QStringLiteral("whereout"));
+
+    QVERIFY2(!tool.isEmpty(), "the stand-in tool could not be copied");
     const QString outFile = m_dir.filePath(QStringLiteral("whereout.txt"));
     QFile::remove(outFile);
-    EnvScope env;
+    TestSupport::ScopedEnvironment env;
     env.unset("DISPLAY");
     env.unset("WAYLAND_DISPLAY");
     if (platform.isEmpty())
@@ -801,8 +779,9 @@ void TestConsole::runnerUsesHostWithScreen()
 void TestConsole::runnerReportsClosedWindow()
 {
     const QString tool = installTool(QStringLiteral("linger"));
+    QVERIFY2(!tool.isEmpty(), "the stand-in tool could not be copied");
     const QString pids = m_dir.filePath(QStringLiteral("pids-runner"));
-    EnvScope env;
+    TestSupport::ScopedEnvironment env;
     env.set("CONSOLE_PIDS", QFile::encodeName(pids));
     env.set("CONSOLE_SLEEP", "600");
     QVERIFY(ConsoleHost::wanted());
@@ -843,7 +822,8 @@ void TestConsole::x11OneWindowWhileRunning()
     if (!needDisplay())
         return;
     const QString tool = installTool(QStringLiteral("linger"), QStringLiteral("ciso.exe"));
-    EnvScope env;
+    QVERIFY2(!tool.isEmpty(), "the stand-in tool could not be copied");
+    TestSupport::ScopedEnvironment env;
     env.set("DISPLAY", m_x.display.toLocal8Bit());
     env.unset("QT_QPA_PLATFORM");
     env.unset("WAYLAND_DISPLAY");
@@ -873,8 +853,9 @@ void TestConsole::x11ClosingWindowEndsTool()
     if (!needDisplay())
         return;
     const QString tool = installTool(QStringLiteral("linger"), QStringLiteral("daxcr.exe"));
+    QVERIFY2(!tool.isEmpty(), "the stand-in tool could not be copied");
     const QString pids = m_dir.filePath(QStringLiteral("pids-x11"));
-    EnvScope env;
+    TestSupport::ScopedEnvironment env;
     env.set("DISPLAY", m_x.display.toLocal8Bit());
     env.unset("QT_QPA_PLATFORM");
     env.set("CONSOLE_PIDS", QFile::encodeName(pids));
@@ -906,7 +887,7 @@ void TestConsole::x11TypingReachesTool()
     const QString tool = m_dir.filePath(QStringLiteral("asks"));
     QFile::remove(tool);
     QVERIFY(QFile::link(QStringLiteral("/bin/sh"), tool));
-    EnvScope env;
+    TestSupport::ScopedEnvironment env;
     env.set("DISPLAY", m_x.display.toLocal8Bit());
     env.unset("QT_QPA_PLATFORM");
 

@@ -1,4 +1,5 @@
 #include "PathCase.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,19 +15,7 @@ private:
     QTemporaryDir *m_dir = nullptr;
     QString m_startFolder;
 
-    void make(const QStringList &entries)
-    {
-        for (const QString &entry : entries) {
-            const QString full = m_dir->filePath(entry);
-            if (entry.endsWith(QLatin1Char('/'))) {
-                QVERIFY(QDir().mkpath(full));
-            } else {
-                QVERIFY(QDir().mkpath(QFileInfo(full).path()));
-                QFile f(full);
-                QVERIFY(f.open(QIODevice::WriteOnly));
-            }
-        }
-    }
+    bool make(const QStringList &entries) { return TestSupport::makeEntries(m_dir->path(), entries); }
 
 private slots:
     void init()
@@ -79,7 +68,7 @@ private slots:
         QFETCH(QStringList, entries);
         QFETCH(QString, query);
         QFETCH(QString, expected);
-        make(entries);
+        QVERIFY(make(entries));
 
         const QString root = m_dir->path() + QLatin1Char('/');
         QCOMPARE(PathCase::resolve(root + query), root + expected);
@@ -91,7 +80,7 @@ private slots:
 
     void twoSpellingsReachOneFile()
     {
-        make({QStringLiteral("TEMPISO/temp.iso")});
+        QVERIFY(make({QStringLiteral("TEMPISO/temp.iso")}));
         const QString root = m_dir->path();
         QCOMPARE(PathCase::resolve(root + QStringLiteral("/TEMPISO/temp.ISO")),
                  PathCase::resolve(root + QStringLiteral("/TEMPISO/temp.iso")));
@@ -100,7 +89,7 @@ private slots:
     void danglingLinkIsAnEntry()
     {
         QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("nowhere")), m_dir->filePath(QStringLiteral("link"))));
-        make({QStringLiteral("LINK")});
+        QVERIFY(make({QStringLiteral("LINK")}));
         QCOMPARE(PathCase::resolve(m_dir->filePath(QStringLiteral("link"))), m_dir->filePath(QStringLiteral("link")));
     }
 };

@@ -31,30 +31,6 @@ static const char echoArgsVariable[] = "QUORVIK_RUNNER_ECHO_ARGS";
 
 namespace {
 
-// Sets environment variables for the tools started in one test and restores them after it.
-class ScopedEnv
-{
-public:
-    ~ScopedEnv()
-    {
-        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
-            if (it.value().isNull())
-                qunsetenv(it.key().constData());
-            else
-                qputenv(it.key().constData(), it.value());
-        }
-    }
-    void set(const char *name, const QString &value)
-    {
-        if (!m_saved.contains(name))
-            m_saved.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
-        qputenv(name, value.toUtf8());
-    }
-
-private:
-    QMap<QByteArray, QByteArray> m_saved;
-};
-
 int openDescriptors()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
@@ -256,8 +232,8 @@ private slots:
     // directly it shares this process's output.
     void toolRunsWhereTheRunIsMeantToGo()
     {
-        ScopedEnv env;
-        env.set("REPORT_FILE", reportFile());
+        TestSupport::ScopedEnvironment env;
+        env.set("REPORT_FILE", reportFile().toUtf8());
         QString line = CommandLine::quoteItem(runnerTool("report")) + QStringLiteral(" 9");
         const RunOutcome outcome = execCMD::runcommand(line);
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.reason));
@@ -280,12 +256,12 @@ private slots:
     {
         const QString hostReport = m_dir.filePath(QStringLiteral("host-report.txt"));
         QFile::remove(hostReport);
-        ScopedEnv env;
-        env.set("REPORT_FILE", reportFile());
+        TestSupport::ScopedEnvironment env;
+        env.set("REPORT_FILE", reportFile().toUtf8());
         if (m_hosted) {
-            env.set("REAL_CONSOLE", ConsoleHost::hostPath());
-            env.set("HOST_REPORT_FILE", hostReport);
-            env.set("QUORVIK_CONSOLE", runnerTool("recording-host"));
+            env.set("REAL_CONSOLE", ConsoleHost::hostPath().toUtf8());
+            env.set("HOST_REPORT_FILE", hostReport.toUtf8());
+            env.set("QUORVIK_CONSOLE", runnerTool("recording-host").toUtf8());
         }
         RunOutcome outcome;
         {
@@ -316,9 +292,9 @@ private slots:
     void lostExitStatusIsNeverSuccess()
     {
         QFETCH(int, exitStatus);
-        ScopedEnv env;
-        env.set("REPORT_FILE", reportFile());
-        env.set("REPORT_EXIT", QString::number(exitStatus));
+        TestSupport::ScopedEnvironment env;
+        env.set("REPORT_FILE", reportFile().toUtf8());
+        env.set("REPORT_EXIT", QString::number(exitStatus).toUtf8());
         RunOutcome outcome;
         {
             ChildStatusLost lost;
@@ -356,8 +332,8 @@ private slots:
 
     void toolNotFoundReturnsCouldNotStart()
     {
-        ScopedEnv env;
-        env.set("PATH", m_dir.path());
+        TestSupport::ScopedEnvironment env;
+        env.set("PATH", m_dir.path().toUtf8());
         QString line = QStringLiteral("ciso.exe 9 \"in.iso\" \"out.cso\"");
         const QString before = line;
         const RunOutcome outcome = execCMD::runcommand(line);
@@ -419,8 +395,8 @@ private slots:
         QFETCH(int, value);
         QFETCH(int, kind);
         QFETCH(int, code);
-        ScopedEnv env;
-        env.set(variable.toLatin1().constData(), QString::number(value));
+        TestSupport::ScopedEnvironment env;
+        env.set(variable.toLatin1().constData(), QString::number(value).toUtf8());
         QString line = CommandLine::quoteItem(recordArgs()) + QStringLiteral(" 9");
         const RunOutcome outcome = execCMD::runcommand(line);
         QCOMPARE(int(outcome.kind), kind);
@@ -430,9 +406,9 @@ private slots:
 
     void callWaitsForTheTool()
     {
-        ScopedEnv env;
-        env.set("RECORD_SLEEP", QStringLiteral("2"));
-        env.set("RECORD_EXIT", QStringLiteral("0"));
+        TestSupport::ScopedEnvironment env;
+        env.set("RECORD_SLEEP", "2");
+        env.set("RECORD_EXIT", "0");
         QString line = CommandLine::quoteItem(recordArgs());
         QElapsedTimer timer;
         timer.start();
@@ -461,8 +437,8 @@ private slots:
     {
         QFETCH(QString, tail);
         QFETCH(QStringList, items);
-        ScopedEnv env;
-        env.set("RECORD_ARGS_FILE", recordFile());
+        TestSupport::ScopedEnvironment env;
+        env.set("RECORD_ARGS_FILE", recordFile().toUtf8());
         QString line = CommandLine::quoteItem(recordArgs()) + tail;
         const RunOutcome outcome = execCMD::runcommand(line);
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.reason));
@@ -476,8 +452,8 @@ private slots:
     void argv0IsTheItemAsWritten()
     {
         const QString echoFile = m_dir.filePath(QStringLiteral("echo.txt"));
-        ScopedEnv env;
-        env.set(echoArgsVariable, echoFile);
+        TestSupport::ScopedEnvironment env;
+        env.set(echoArgsVariable, echoFile.toUtf8());
         const QString self = QCoreApplication::applicationFilePath();
         const QString name = QFileInfo(self).fileName();
 

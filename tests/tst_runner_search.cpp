@@ -1,5 +1,6 @@
 #include "ProgramSearch.h"
 #include "execCMD.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,8 +123,9 @@ private slots:
     // The real search: current folder, then PATH, through runcommand.
     void runcommandSearchesCurrentFolderThenPath()
     {
-        const QString savedPath = qEnvironmentVariable("PATH");
+        TestSupport::ScopedEnvironment env;
         const QString savedCurrent = QDir::currentPath();
+        const auto restoreCurrent = qScopeGuard([&] { QDir::setCurrent(savedCurrent); });
         const QString name = QStringLiteral("quorvik-search-probe.exe");
 
         QFile exit3(m_path1 + QStringLiteral("/quorvik-search-probe"));
@@ -137,14 +139,12 @@ private slots:
         exit5.close();
         exit5.setPermissions(exit5.permissions() | QFile::ExeOwner);
 
-        qputenv("PATH", (m_path1 + QStringLiteral(":/usr/bin:/bin")).toUtf8());
+        env.set("PATH", (m_path1 + QStringLiteral(":/usr/bin:/bin")).toUtf8());
         QString line = name;
         RunOutcome fromPath = execCMD::runcommand(line);
         QVERIFY(QDir::setCurrent(m_current));
         line = name;
         RunOutcome fromCurrent = execCMD::runcommand(line);
-        QDir::setCurrent(savedCurrent);
-        qputenv("PATH", savedPath.toUtf8());
 
         QCOMPARE(fromPath.kind, RunOutcome::Kind::Exited);
         QCOMPARE(fromPath.code, 3); // the ".exe" fallback on PATH
