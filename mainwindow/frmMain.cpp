@@ -24,7 +24,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
-#include <cstring>
 
 frmMain::frmMain(PlatformServices &services, QWidget *parent)
     : QWidget(parent), CommonDialog1(services, this), m_services(services)
@@ -484,7 +483,7 @@ bool frmMain::runDecompressor(CommandLines::Procedure procedure, short UseTempFi
     if (!TempFolder::ensureParent(folder, &failedParent, &parentError)) {
         m_services.messageBox(this,
                               Catalogue::Msg::tempParentNotMade.arg(failedParent, folder,
-                                                                    QString::fromLocal8Bit(::strerror(parentError))),
+                                                                    qt_error_string(parentError)),
                               MessageIcon::Critical);
         return false;
     }

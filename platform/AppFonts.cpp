@@ -66,16 +66,7 @@ qreal scaled(qreal designed, qreal scale)
     return qRound(designed * scale * 100) / 100.0;
 }
 
-bool allFit(const std::vector<Caption> &captions, const QString &family, qreal scale)
-{
-    for (const Caption &c : captions)
-        if (!fits(c, make(family, scaled(c.pointSize, scale))))
-            return false;
-    return true;
-}
-
-} // namespace
-
+// Whether the caption is shown whole in its box with the given font.
 bool fits(const Caption &caption, const QFont &font)
 {
     const QFontMetrics metrics(font);
@@ -86,6 +77,16 @@ bool fits(const Caption &caption, const QFont &font)
                                               Qt::TextWordWrap | Qt::AlignHCenter, caption.text);
     return needed.width() <= caption.box.width() && needed.height() <= caption.box.height();
 }
+
+bool allFit(const std::vector<Caption> &captions, const QString &family, qreal scale)
+{
+    for (const Caption &c : captions)
+        if (!fits(c, make(family, scaled(c.pointSize, scale))))
+            return false;
+    return true;
+}
+
+} // namespace
 
 bool install(const std::vector<Caption> &captions, TahomaUse use)
 {

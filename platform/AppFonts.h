@@ -29,7 +29,4 @@ bool install(const std::vector<Caption> &captions, TahomaUse use = TahomaUse::If
 // chose a stand-in, then the stand-in at its scaled-down size.
 QFont font(qreal designedPointSize);
 
-// Whether the caption is shown whole in its box with the given font.
-bool fits(const Caption &caption, const QFont &font);
-
 } // namespace AppFonts

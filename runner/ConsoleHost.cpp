@@ -6,7 +6,6 @@
 #include <QFile>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -57,7 +56,7 @@ RunOutcome run(const QString &toolPath, const QStringList &argv)
 
     int result[2];
     if (pipe2(result, O_CLOEXEC) != 0)
-        return couldNotStart(program, QString::fromLocal8Bit(strerror(errno)));
+        return couldNotStart(program, qt_error_string(errno));
 
     QByteArrayList items;
     items << QFile::encodeName(host) << "--result-fd=" + QByteArray::number(result[1]) << "--" << toolPath.toUtf8();
@@ -93,7 +92,7 @@ RunOutcome run(const QString &toolPath, const QStringList &argv)
     close(result[1]);
     if (err != 0) {
         close(result[0]);
-        return couldNotStart(program, QStringLiteral("console host: ") + QString::fromLocal8Bit(strerror(err)));
+        return couldNotStart(program, QStringLiteral("console host: ") + qt_error_string(err));
     }
 
     // The host closes its window and ends when the tool has ended; the wait has no limit.
@@ -144,7 +143,7 @@ RunOutcome run(const QString &toolPath, const QStringList &argv)
             outcome.code = 0;
             outcome.reason = QString::fromLocal8Bit(line.mid(word.size() + parts.value(1).size() + 2));
             if (outcome.reason.isEmpty())
-                outcome.reason = QString::fromLocal8Bit(strerror(number));
+                outcome.reason = qt_error_string(number);
             return outcome;
         }
     }

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -29,11 +28,6 @@ RunOutcome couldNotStart(const QString &program, const QString &reason)
     outcome.program = program;
     outcome.reason = reason;
     return outcome;
-}
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -74,7 +68,7 @@ RunOutcome spawnAndWait(const QString &programPath, const QStringList &argv)
     const int started = posix_spawn(&pid, path.constData(), nullptr, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (started != 0)
-        return couldNotStart(program, systemReason(started));
+        return couldNotStart(program, qt_error_string(started));
 
     int status = 0;
     pid_t waited;
@@ -88,7 +82,7 @@ RunOutcome spawnAndWait(const QString &programPath, const QStringList &argv)
         // Only when SIGCHLD is ignored: the system reaped the child and dropped its status.
         outcome.kind = RunOutcome::Kind::Exited;
         outcome.code = -1;
-        outcome.reason = QStringLiteral("the tool's exit status was lost: ") + systemReason(errno);
+        outcome.reason = QStringLiteral("the tool's exit status was lost: ") + qt_error_string(errno);
     } else if (WIFSIGNALED(status)) {
         outcome.kind = RunOutcome::Kind::Signalled;
         outcome.code = WTERMSIG(status);
