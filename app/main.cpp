@@ -6,8 +6,14 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+    // A launcher may have left SIGCHLD ignored, and that is inherited: the system would then reap
+    // every tool itself and its exit status would be lost. Set back before anything starts a child.
+    std::signal(SIGCHLD, SIG_DFL);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
     QApplication::setWindowIcon(FormLook::programIcon());

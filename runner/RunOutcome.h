@@ -14,7 +14,9 @@ struct RunOutcome
     Kind kind = Kind::CouldNotStart;
     int code = 0;
     QString program; // the tool as named on the command line
-    QString reason;  // CouldNotStart: why, in words
+    // CouldNotStart: why, in words. Exited with code -1 and a reason: the exit status was lost
+    // (something else reaped the tool), and why; whether the tool succeeded is not known.
+    QString reason;
 
     bool succeeded() const { return kind == Kind::Exited && code == 0; }
 };

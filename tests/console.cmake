@@ -9,6 +9,5 @@ if(TARGET tst_console AND TARGET quorvik-console)
   add_test(NAME console_screenshot
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/console-screenshot.sh
             $<TARGET_FILE_DIR:quorvik-console> ${CMAKE_CURRENT_BINARY_DIR}/console-screenshot.png)
-  set_tests_properties(console_screenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
-    ENVIRONMENT "LANG=C.UTF-8")
+  set_tests_properties(console_screenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()

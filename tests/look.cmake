@@ -1,8 +1,5 @@
 # The real program on a virtual X display: both windows come up and the help link opens help.
-find_program(QUORVIK_BASH bash)
-if(QUORVIK_BASH)
-  add_test(NAME screenshots
-           COMMAND ${QUORVIK_BASH} ${CMAKE_SOURCE_DIR}/scripts/screenshots.sh ${CMAKE_BINARY_DIR}
-                   ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
-  set_tests_properties(screenshots PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 ENVIRONMENT "LANG=C.UTF-8")
-endif()
+add_test(NAME screenshots
+         COMMAND ${QUORVIK_BASH} ${CMAKE_SOURCE_DIR}/scripts/screenshots.sh ${CMAKE_BINARY_DIR}
+                 ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+set_tests_properties(screenshots PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)

@@ -1,7 +1,7 @@
 # tst_runner runs its tools through the console host (offscreen counts as a screen); this second
 # run covers the direct start that the program uses without a screen.
 if(TEST tst_runner)
-  add_test(NAME tst_runner_direct COMMAND tst_runner)
+  quorvik_add_qtest(tst_runner_direct tst_runner)
   set_tests_properties(tst_runner_direct PROPERTIES ENVIRONMENT "${QUORVIK_TEST_ENV};QUORVIK_NO_CONSOLE=1"
                        TIMEOUT 600)
 endif()

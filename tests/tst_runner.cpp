@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "ConsoleHost.h"
 #include "ProgramSearch.h"
+#include "ToolStage.h"
 #include "execCMD.h"
 #include "testsupport.h"
 
@@ -281,7 +282,8 @@ private slots:
     }
 
     // With SIGCHLD ignored the system reaps a tool started directly and its status is gone; that
-    // is never a success. The host is not affected: it waits for the tool itself.
+    // is never a success, and the user is told why. The host is not affected: it waits for the
+    // tool itself.
     void lostExitStatusIsNeverSuccess_data()
     {
         QTest::addColumn<int>("exitStatus");
@@ -309,6 +311,9 @@ private slots:
             QCOMPARE(outcome.code, exitStatus);
         } else {
             QVERIFY2(!outcome.succeeded(), qPrintable(outcome.reason));
+            QCOMPARE(ToolStage::failureText(QStringLiteral("ciso.exe"), outcome),
+                     QStringLiteral("ciso.exe ended, but whether it succeeded is not known: "
+                                    "the tool's exit status was lost: No child processes"));
         }
     }
 
