@@ -14,24 +14,10 @@ command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 77; }
 mkdir -p "$out"
 
 work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
+. "$here/scripts/xdisplay.sh"
+trap 'xdisplay_stop; rm -rf "$work"' EXIT
+xdisplay_start "$work" 1024x768
 export QT_QPA_PLATFORM=xcb
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
 
 "$program" >"$work/quorvik.log" 2>&1 &
 quorvik=$!

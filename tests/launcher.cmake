@@ -5,4 +5,4 @@ add_test(NAME launcher_start
          COMMAND ${QUORVIK_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/launcher/start.sh $<TARGET_FILE:quorvik>
                  $<TARGET_FILE:quorvik_messagespy>)
 set_tests_properties(launcher_start PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT
-  "QUORVIK_MAXCSO=${CMAKE_CURRENT_SOURCE_DIR}/codec/node_modules/@emmercm/maxcso-linux-x64/dist/maxcso")
+  "QUORVIK_MAXCSO=${QUORVIK_TEST_MAXCSO}")
