@@ -103,6 +103,9 @@ inline const QString toolStopped = QStringLiteral("%1 was stopped before it fini
 // %2 is the temporary image.
 inline const QString toolWroteNoImage = QStringLiteral("%1 ended without writing the temporary image %2");
 inline const QString targetIsSource = QStringLiteral("The new image must not be the source image itself.");
+// %1 is the path as its box shows it, %2 the temporary folder.
+inline const QString inTempFolder = QStringLiteral(
+    "%1 is in Quorvik's temporary folder %2, which is emptied after every conversion. Choose a file outside that folder.");
 } // namespace Msg
 
 // The six file dialogs, by kind ("ISO", "CSO", "DAX") and direction.

@@ -49,8 +49,8 @@ QString proposal(const QString &source, const QString &from, const QString &to)
     const qsizetype point = source.lastIndexOf(QLatin1Char('.'));
     // A point that opens the name (a hidden file) starts no extension.
     QString result = point > nameStart ? source.left(point) + to : source + to;
-    // The source already carries the target's extension: keep it and add the pattern, since
-    // names that differ only in letter case reach the same file.
+    // The source already carries the target's extension, in some letter case: keep it and add
+    // the pattern, so that the proposal never names the source, on any file system.
     if (result.compare(source, Qt::CaseInsensitive) == 0)
         result = source + to;
     return result;

@@ -1,7 +1,6 @@
 #include "ToolStage.h"
 
 #include "Catalogue.h"
-#include "PathCase.h"
 #include "PlatformError.h"
 #include "PlatformServices.h"
 #include "ProgramSearch.h"
@@ -107,8 +106,7 @@ bool ToolStage::sameImage(const QString &a, const QString &b)
     if (a.compare(b, Qt::CaseInsensitive) == 0)
         return true;
     struct stat sa, sb;
-    if (::stat(QFile::encodeName(PathCase::resolve(a)).constData(), &sa) != 0
-        || ::stat(QFile::encodeName(PathCase::resolve(b)).constData(), &sb) != 0)
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

@@ -20,7 +20,8 @@ public:
     // The text of the one message for a run that did not succeed.
     static QString failureText(const QString &tool, const RunOutcome &outcome);
 
-    // True when two path texts name one image: equal but for letter case, or one existing file.
+    // True when two path texts name one image: equal but for letter case, or one existing file
+    // (each path exactly as written).
     static bool sameImage(const QString &a, const QString &b);
     // A file or folder there, or a link, even a dangling one.
     static bool present(const QString &path);

@@ -5,7 +5,6 @@
 #include "CommandLines.h"
 #include "FormLook.h"
 #include "MainLayout.h"
-#include "PathCase.h"
 #include "PlatformError.h"
 #include "PlatformServices.h"
 #include "TextRules.h"
@@ -15,8 +14,6 @@
 #include "frmAbout.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -329,7 +326,9 @@ void frmMain::cmdBrowseCompressedInput_Click()
     const Catalogue::GroupTexts &texts = Catalogue::groupTexts(job->group);
 
     (this->*inputProcedure(texts.sourceDialog))(0);
+    const QString picked = compsource;
     convertextension(0);
+    m_pickedCompSource = {compsource, picked};
     txtCompressInput->setText(compsource);
     comptarget = TextRules::proposal(compsource, texts.proposal.from, texts.proposal.to);
     txtCompressedOutput->setText(comptarget);
@@ -362,7 +361,9 @@ void frmMain::cmdBrowseUncompressInput_Click()
         return;
 
     (this->*inputProcedure(texts->sourceDialog))(-1);
+    const QString picked = decompsource;
     convertextension(-1);
+    m_pickedDecompSource = {decompsource, picked};
     txtDecompressInput->setText(decompsource);
     decomptarget = TextRules::proposal(decompsource, texts->proposal.from, texts->proposal.to);
     txtDecompressOutput->setText(decomptarget);
@@ -396,17 +397,18 @@ void frmMain::paintEvent(QPaintEvent *)
 
 namespace {
 
-// The temporary image as each stage names it; one file once letter case is resolved.
-const QString firstStageImage = QStringLiteral("/temp.iso");
-const QString secondStageImage = QStringLiteral("/temp.ISO");
-
-// Hidden entries count: only a folder with nothing at all in it is ours to remove.
-bool folderIsEmpty(const QString &folder)
+// The one temporary image that both stages of a conversion name.
+QString tempImage(const QString &folder)
 {
-    return QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return folder + QLatin1Char('/') + TempFolder::imageName();
 }
 
 } // namespace
+
+QString frmMain::PickedSource::pathFor(const QString &field) const
+{
+    return !shown.isEmpty() && field == shown ? picked : field;
+}
 
 void frmMain::connectCommands()
 {
@@ -443,10 +445,10 @@ bool frmMain::runCompressor(CommandLines::Procedure procedure, short UseTempFile
     stage.staged = UseTempFile != 0;
     const QString folder = stage.staged ? m_services.tempFolder() : QString();
     if (stage.staged)
-        stage.tempImage = PathCase::resolve(folder + secondStageImage);
+        stage.tempImage = tempImage(folder);
     else
-        stage.source = PathCase::resolve(compsource);
-    stage.target = PathCase::resolve(comptarget);
+        stage.source = m_pickedCompSource.pathFor(compsource);
+    stage.target = comptarget;
     QString commandLine = CommandLines::build(stage);
 
     bool ok = ToolStage(m_services, this).run(commandLine, CommandLines::toolName(procedure), stage.target);
@@ -463,16 +465,16 @@ bool frmMain::runDecompressor(CommandLines::Procedure procedure, short UseTempFi
     CommandLines::Stage stage;
     stage.procedure = procedure;
     stage.staged = UseTempFile != 0;
-    stage.source = PathCase::resolve(decompsource);
+    stage.source = m_pickedDecompSource.pathFor(decompsource);
     const QString tool = CommandLines::toolName(procedure);
     if (!stage.staged) {
-        stage.target = PathCase::resolve(decomptarget);
+        stage.target = decomptarget;
         QString commandLine = CommandLines::build(stage);
         return ToolStage(m_services, this).run(commandLine, tool, stage.target);
     }
 
     const QString folder = m_services.tempFolder();
-    stage.tempImage = PathCase::resolve(folder + firstStageImage);
+    stage.tempImage = tempImage(folder);
     QString commandLine = CommandLines::build(stage);
 
     // The window stays on the screen through these checks: nothing has run yet.
@@ -514,7 +516,7 @@ bool frmMain::runDecompressor(CommandLines::Procedure procedure, short UseTempFi
     }
     if (!ok) {
         // The folder is this stage's own; a failed run already removed the image it began.
-        removeTempFolderIfEmpty(folder);
+        TempFolder::removeIfEmpty(folder);
         m_tempLock.reset();
     }
     return ok;
@@ -523,29 +525,36 @@ bool frmMain::runDecompressor(CommandLines::Procedure procedure, short UseTempFi
 void frmMain::removeTempImage(const QString &folder)
 {
     try {
-        const QString image = PathCase::resolve(folder + secondStageImage);
+        const QString image = tempImage(folder);
         if (ToolStage::present(image))
             fsobjAccess().DeleteFile(image);
-        if (fsobjAccess().FolderExists(folder) && folderIsEmpty(folder))
-            fsobjAccess().DeleteFolder(folder);
     } catch (const PlatformError &) {
         m_services.messageBox(this, Catalogue::Msg::cantDeleteTemp, MessageIcon::Critical);
+        return;
     }
+    if (!TempFolder::removeIfEmpty(folder))
+        m_services.messageBox(this, Catalogue::Msg::cantDeleteTemp, MessageIcon::Critical);
 }
 
-void frmMain::removeTempFolderIfEmpty(const QString &folder)
+bool frmMain::refuseTempFolderPaths(const QString &shownSource, const QString &source, const QString &target)
 {
-    try {
-        if (folderIsEmpty(folder))
-            fsobjAccess().DeleteFolder(folder);
-    } catch (const PlatformError &) {
-        // Start-up removes what is left.
+    // A tool would write over the temporary image or the clean-up delete what it wrote.
+    const QString folder = m_services.tempFolder();
+    const std::pair<const QString &, const QString &> items[] = {{shownSource, source}, {target, target}};
+    for (const auto &[shown, path] : items) {
+        if (TempFolder::holds(folder, path)) {
+            m_services.messageBox(this, Catalogue::Msg::inTempFolder.arg(shown, folder), MessageIcon::Critical);
+            return true;
+        }
     }
+    return false;
 }
 
 bool frmMain::runConversion(bool (frmMain::*first)(short), bool (frmMain::*second)(short))
 {
     decompsource = compsource;
+    const PickedSource decompressionPick = m_pickedDecompSource;
+    m_pickedDecompSource = m_pickedCompSource;
     short UseTempFile = -1;
     bool ok = (this->*first)(UseTempFile);
     if (ok) {
@@ -555,6 +564,7 @@ bool frmMain::runConversion(bool (frmMain::*first)(short), bool (frmMain::*secon
     m_tempLock.reset();
     // The decompression panel shows its own source; a later Decompress must read that one.
     decompsource = txtDecompressInput->text();
+    m_pickedDecompSource = decompressionPick;
     return ok;
 }
 
@@ -568,10 +578,13 @@ void frmMain::cmdCompress_Click()
         m_services.messageBox(this, Catalogue::Msg::selectTarget, MessageIcon::Critical);
         return;
     }
-    if (ToolStage::sameImage(compsource, comptarget)) {
+    const QString source = m_pickedCompSource.pathFor(compsource);
+    if (ToolStage::sameImage(compsource, comptarget) || ToolStage::sameImage(source, comptarget)) {
         m_services.messageBox(this, Catalogue::Msg::targetIsSource, MessageIcon::Critical);
         return;
     }
+    if (refuseTempFolderPaths(compsource, source, comptarget))
+        return;
     const Catalogue::Job *job = Catalogue::job(cboCompressionFormat->currentIndex());
     if (!job)
         return;
@@ -605,10 +618,13 @@ void frmMain::cmdDecompress_Click()
         m_services.messageBox(this, Catalogue::Msg::selectDecompressTarget, MessageIcon::Critical);
         return;
     }
-    if (ToolStage::sameImage(decompsource, decomptarget)) {
+    const QString source = m_pickedDecompSource.pathFor(decompsource);
+    if (ToolStage::sameImage(decompsource, decomptarget) || ToolStage::sameImage(source, decomptarget)) {
         m_services.messageBox(this, Catalogue::Msg::targetIsSource, MessageIcon::Critical);
         return;
     }
+    if (refuseTempFolderPaths(decompsource, source, decomptarget))
+        return;
     // By decompression format index.
     static bool (frmMain::*const procedures[])(short) = {&frmMain::decompressdax, &frmMain::decompressciso};
     const int format = cboDecompressFormat->currentIndex();

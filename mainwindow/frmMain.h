@@ -103,8 +103,20 @@ private:
     bool runCompressor(CommandLines::Procedure procedure, short UseTempFile);
     bool runDecompressor(CommandLines::Procedure procedure, short UseTempFile);
     void removeTempImage(const QString &folder);
-    void removeTempFolderIfEmpty(const QString &folder);
+    // True, after telling the user, when a path of the job lies in the temporary folder.
+    bool refuseTempFolderPaths(const QString &shownSource, const QString &source, const QString &target);
     bool runConversion(bool (frmMain::*first)(short), bool (frmMain::*second)(short));
+
+    // A source picked in a dialog. Its box shows the path with the last four characters in upper
+    // case; while the box still shows that text, the tools read the file the dialog returned.
+    struct PickedSource
+    {
+        QString shown;
+        QString picked;
+        QString pathFor(const QString &field) const;
+    };
+    PickedSource m_pickedCompSource;
+    PickedSource m_pickedDecompSource;
 
     PlatformServices &m_services;
     std::unique_ptr<FileSystemObject> fsobj;

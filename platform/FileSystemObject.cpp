@@ -1,5 +1,4 @@
 #include "FileSystemObject.h"
-#include "PathCase.h"
 #include "PlatformError.h"
 
 #include <QByteArrayList>
@@ -143,13 +142,13 @@ short FileSystemObject::FolderExists(const QString &path) const
     if (path.isEmpty())
         return 0;
     struct stat st;
-    const QByteArray native = QFile::encodeName(PathCase::resolve(path));
+    const QByteArray native = QFile::encodeName(path);
     return (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) ? -1 : 0;
 }
 
 void FileSystemObject::CreateFolder(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(PathCase::resolve(path));
+    const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
         throw PlatformError::pathNotFound();
     if (::mkdir(native.constData(), 0777) != 0)
@@ -158,7 +157,7 @@ void FileSystemObject::CreateFolder(const QString &path)
 
 void FileSystemObject::DeleteFile(const QString &path, bool force)
 {
-    const QByteArray native = QFile::encodeName(PathCase::resolve(path));
+    const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty() || native.endsWith('/'))
         throw PlatformError::fileNotFound();
 
@@ -184,7 +183,7 @@ void FileSystemObject::DeleteFile(const QString &path, bool force)
 
 void FileSystemObject::DeleteFolder(const QString &path, bool force)
 {
-    const QByteArray native = withoutTrailingSlashes(QFile::encodeName(PathCase::resolve(path)));
+    const QByteArray native = withoutTrailingSlashes(QFile::encodeName(path));
     if (native.isEmpty())
         throw PlatformError::pathNotFound();
     if (native == "/")

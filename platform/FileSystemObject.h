@@ -4,7 +4,7 @@
 
 // The few file-system calls the main window makes, with the scripting runtime's behaviour:
 // failures raise PlatformError; force off means a read-only item makes the call fail.
-// Every path is first matched to existing entries regardless of letter case (PathCase).
+// Every path is used exactly as written.
 // Read-only: an item without the owner's write bit, or one in a folder that is read-only.
 class FileSystemObject
 {

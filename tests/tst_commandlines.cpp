@@ -12,8 +12,8 @@ namespace {
 const QString src = QStringLiteral("/imgs/My Games/game.iso");
 const QString dax = QStringLiteral("/imgs/My Games/game.dax");
 const QString cso = QStringLiteral("/imgs/My Games/game.cso");
-const QString tempIn = QStringLiteral("/home/u/.cache/quorvik/TEMPISO/temp.ISO");
-const QString tempOut = QStringLiteral("/home/u/.cache/quorvik/TEMPISO/temp.iso");
+// The one temporary image, as both stages name it.
+const QString tempPath = QStringLiteral("/home/u/.cache/quorvik/TEMPISO/temp.iso");
 
 CommandLines::Stage stage(Procedure procedure, int levelIndex, int jobIndex, const QString &source,
                           const QString &target, bool staged, const QString &tempImage = QString())
@@ -63,50 +63,50 @@ private slots:
         QTest::newRow("job 5") << cc << 8 << 5 << src << cso << false << QString()
                                << R"(ciso.exe 9 "/imgs/My Games/game.iso" "/imgs/My Games/game.cso")";
         // Second stages of the conversions: the temporary image bare, the source field unread.
-        QTest::newRow("job 6 staged") << dx << 8 << 6 << QStringLiteral("unread") << dax << true << tempIn
-                                      << R"(daxcr.exe -l9 /home/u/.cache/quorvik/TEMPISO/temp.ISO "/imgs/My Games/game.dax")";
-        QTest::newRow("job 7 staged") << dx << 8 << 7 << QStringLiteral("unread") << dax << true << tempIn
-                                      << R"(daxcr.exe -l9 -a /home/u/.cache/quorvik/TEMPISO/temp.ISO "/imgs/My Games/game.dax")";
-        QTest::newRow("job 8 staged") << dx << 8 << 8 << QString() << dax << true << tempIn
-                                      << R"(daxcr.exe -l9 -a -v /home/u/.cache/quorvik/TEMPISO/temp.ISO "/imgs/My Games/game.dax")";
-        QTest::newRow("job 9 staged") << dx << 8 << 9 << QString() << dax << true << tempIn
-                                      << R"(daxcr.exe -l9 -a -s /home/u/.cache/quorvik/TEMPISO/temp.ISO "/imgs/My Games/game.dax")";
-        QTest::newRow("job 10 staged") << dx << 8 << 10 << QString() << dax << true << tempIn
-                                       << R"(daxcr.exe -l9 -a -v -s /home/u/.cache/quorvik/TEMPISO/temp.ISO "/imgs/My Games/game.dax")";
-        QTest::newRow("job 11 staged") << cc << 8 << 11 << QString() << cso << true << tempIn
-                                       << R"(ciso.exe 9 /home/u/.cache/quorvik/TEMPISO/temp.ISO "/imgs/My Games/game.cso")";
+        QTest::newRow("job 6 staged") << dx << 8 << 6 << QStringLiteral("unread") << dax << true << tempPath
+                                      << R"(daxcr.exe -l9 /home/u/.cache/quorvik/TEMPISO/temp.iso "/imgs/My Games/game.dax")";
+        QTest::newRow("job 7 staged") << dx << 8 << 7 << QStringLiteral("unread") << dax << true << tempPath
+                                      << R"(daxcr.exe -l9 -a /home/u/.cache/quorvik/TEMPISO/temp.iso "/imgs/My Games/game.dax")";
+        QTest::newRow("job 8 staged") << dx << 8 << 8 << QString() << dax << true << tempPath
+                                      << R"(daxcr.exe -l9 -a -v /home/u/.cache/quorvik/TEMPISO/temp.iso "/imgs/My Games/game.dax")";
+        QTest::newRow("job 9 staged") << dx << 8 << 9 << QString() << dax << true << tempPath
+                                      << R"(daxcr.exe -l9 -a -s /home/u/.cache/quorvik/TEMPISO/temp.iso "/imgs/My Games/game.dax")";
+        QTest::newRow("job 10 staged") << dx << 8 << 10 << QString() << dax << true << tempPath
+                                       << R"(daxcr.exe -l9 -a -v -s /home/u/.cache/quorvik/TEMPISO/temp.iso "/imgs/My Games/game.dax")";
+        QTest::newRow("job 11 staged") << cc << 8 << 11 << QString() << cso << true << tempPath
+                                       << R"(ciso.exe 9 /home/u/.cache/quorvik/TEMPISO/temp.iso "/imgs/My Games/game.cso")";
         // The compressors in the other mode, and the ISO-to-DAX job staged.
         QTest::newRow("job 8 direct") << dx << 8 << 8 << src << dax << false << QString()
                                       << R"(daxcr.exe -l9 -a -v "/imgs/My Games/game.iso" "/imgs/My Games/game.dax")";
         QTest::newRow("job 11 direct") << cc << 8 << 11 << src << cso << false << QString()
                                        << R"(ciso.exe 9 "/imgs/My Games/game.iso" "/imgs/My Games/game.cso")";
-        QTest::newRow("job 0 staged") << dx << 8 << 0 << src << dax << true << tempIn
-                                      << R"(daxcr.exe -l9 /home/u/.cache/quorvik/TEMPISO/temp.ISO "/imgs/My Games/game.dax")";
-        QTest::newRow("job 5 staged") << cc << 8 << 5 << src << cso << true << tempIn
-                                      << R"(ciso.exe 9 /home/u/.cache/quorvik/TEMPISO/temp.ISO "/imgs/My Games/game.cso")";
+        QTest::newRow("job 0 staged") << dx << 8 << 0 << src << dax << true << tempPath
+                                      << R"(daxcr.exe -l9 /home/u/.cache/quorvik/TEMPISO/temp.iso "/imgs/My Games/game.dax")";
+        QTest::newRow("job 5 staged") << cc << 8 << 5 << src << cso << true << tempPath
+                                      << R"(ciso.exe 9 /home/u/.cache/quorvik/TEMPISO/temp.iso "/imgs/My Games/game.cso")";
         // Level index 0: the level digit 1, its own item for ciso.exe, run together with -l for daxcr.exe.
         QTest::newRow("level 1 ciso") << cc << 0 << 5 << src << cso << false << QString()
                                       << R"(ciso.exe 1 "/imgs/My Games/game.iso" "/imgs/My Games/game.cso")";
         QTest::newRow("level 1 dax") << dx << 0 << 0 << src << dax << false << QString()
                                      << R"(daxcr.exe -l1 "/imgs/My Games/game.iso" "/imgs/My Games/game.dax")";
-        QTest::newRow("level 1 dax NC") << dx << 0 << 9 << src << dax << true << tempIn
-                                        << R"(daxcr.exe -l1 -a -s /home/u/.cache/quorvik/TEMPISO/temp.ISO "/imgs/My Games/game.dax")";
+        QTest::newRow("level 1 dax NC") << dx << 0 << 9 << src << dax << true << tempPath
+                                        << R"(daxcr.exe -l1 -a -s /home/u/.cache/quorvik/TEMPISO/temp.iso "/imgs/My Games/game.dax")";
         // Decompressors: no level from the list, the fixed "0" for ciso.exe.
         QTest::newRow("decompressciso") << Procedure::decompressciso << 4 << 3 << cso << src << false << QString()
                                         << R"(ciso.exe 0 "/imgs/My Games/game.cso" "/imgs/My Games/game.iso")";
-        QTest::newRow("decompressciso staged") << Procedure::decompressciso << 4 << 3 << cso << QStringLiteral("unread") << true << tempOut
+        QTest::newRow("decompressciso staged") << Procedure::decompressciso << 4 << 3 << cso << QStringLiteral("unread") << true << tempPath
                                                << R"(ciso.exe 0 "/imgs/My Games/game.cso" /home/u/.cache/quorvik/TEMPISO/temp.iso)";
         QTest::newRow("decompressdax") << Procedure::decompressdax << 4 << 3 << dax << src << false << QString()
                                        << R"(daxcr.exe -d "/imgs/My Games/game.dax" "/imgs/My Games/game.iso")";
-        QTest::newRow("decompressdax staged") << Procedure::decompressdax << 4 << 3 << dax << QString() << true << tempOut
+        QTest::newRow("decompressdax staged") << Procedure::decompressdax << 4 << 3 << dax << QString() << true << tempPath
                                               << R"(daxcr.exe -d "/imgs/My Games/game.dax" /home/u/.cache/quorvik/TEMPISO/temp.iso)";
         // A temporary folder under a folder with a blank must stay one item.
         QTest::newRow("temp folder with blank") << Procedure::decompressdax << 8 << 0 << dax << QString() << true
                                                 << QStringLiteral("/home/u/my cache/quorvik/TEMPISO/temp.iso")
                                                 << R"(daxcr.exe -d "/imgs/My Games/game.dax" "/home/u/my cache/quorvik/TEMPISO/temp.iso")";
         QTest::newRow("temp folder with blank, compressor") << cc << 8 << 11 << QString() << cso << true
-                                                            << QStringLiteral("/home/u/my cache/quorvik/TEMPISO/temp.ISO")
-                                                            << R"(ciso.exe 9 "/home/u/my cache/quorvik/TEMPISO/temp.ISO" "/imgs/My Games/game.cso")";
+                                                            << QStringLiteral("/home/u/my cache/quorvik/TEMPISO/temp.iso")
+                                                            << R"(ciso.exe 9 "/home/u/my cache/quorvik/TEMPISO/temp.iso" "/imgs/My Games/game.cso")";
         // Blanks and other characters stay inside the quotes unchanged.
         QTest::newRow("trailing blank") << cc << 8 << 5 << QStringLiteral("/imgs/game.iso ") << QStringLiteral(" /imgs/game.cso") << false
                                         << QString() << R"(ciso.exe 9 "/imgs/game.iso " " /imgs/game.cso")";

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -279,6 +280,9 @@ private slots:
     void screen_data();
     void screen();
     void screenKeepsScrollback();
+    void screenHostileCounts_data();
+    void screenHostileCounts();
+    void screenRandomStreamStaysInside();
 
     void wanted_data();
     void wanted();
@@ -409,6 +413,124 @@ void TestConsole::screenKeepsScrollback()
     QCOMPARE(s.line(1999), QStringLiteral("60%"));
     QCOMPARE(s.cursorRow(), 1999);
     QCOMPARE(s.cursorColumn(), 3);
+}
+
+// Counts a tool may send that no int holds, or that look negative: every move ends at the edge
+// of the 10-column screen, and an erase with an unknown mode, or a sequence with a '-', does nothing.
+void TestConsole::screenHostileCounts_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("C 2147483647 after text") << QByteArray("hello\x1b[2147483647Cx")
+                                             << QStringLiteral("hello    x") << 9;
+    QTest::newRow("C 2147483648 after text") << QByteArray("hello\x1b[2147483648Cx")
+                                             << QStringLiteral("hello    x") << 9;
+    QTest::newRow("C 4294967296 after text") << QByteArray("hello\x1b[4294967296Cx")
+                                             << QStringLiteral("hello    x") << 9;
+    QTest::newRow("C 20 digits after text") << QByteArray("hello\x1b[99999999999999999999Cx")
+                                            << QStringLiteral("hello    x") << 9;
+    QTest::newRow("C huge, nothing after") << QByteArray("hello\x1b[4294967296C") << QStringLiteral("hello") << 9;
+    QTest::newRow("C 2147483647 at line start") << QByteArray("\x1b[2147483647Cx") << QStringLiteral("         x")
+                                                << 9;
+    QTest::newRow("C 2147483647 on a full line") << QByteArray("0123456789\x1b[2147483647Cx")
+                                                 << QStringLiteral("012345678x") << 9;
+    QTest::newRow("C with '-' is dropped") << QByteArray("hello\x1b[-2147483648Cx") << QStringLiteral("hellox")
+                                           << 6;
+
+    QTest::newRow("D 2147483647 after text") << QByteArray("hello\x1b[2147483647Dx") << QStringLiteral("xello")
+                                             << 1;
+    QTest::newRow("D 4294967296 after text") << QByteArray("hello\x1b[4294967296Dx") << QStringLiteral("xello")
+                                             << 1;
+    QTest::newRow("D 20 digits after text") << QByteArray("hello\x1b[99999999999999999999Dx")
+                                            << QStringLiteral("xello") << 1;
+    QTest::newRow("D 2147483648 at line start") << QByteArray("\x1b[2147483648Dx") << QStringLiteral("x") << 1;
+    QTest::newRow("D with '-' is dropped") << QByteArray("hello\x1b[-5Dx") << QStringLiteral("hellox") << 6;
+
+    QTest::newRow("G 2147483647 after text") << QByteArray("hello\x1b[2147483647Gx")
+                                             << QStringLiteral("hello    x") << 9;
+    QTest::newRow("G 2147483648 after text") << QByteArray("hello\x1b[2147483648Gx")
+                                             << QStringLiteral("hello    x") << 9;
+    QTest::newRow("G 4294967297 after text") << QByteArray("hello\x1b[4294967297Gx")
+                                             << QStringLiteral("hello    x") << 9;
+    QTest::newRow("G 20 digits at line start") << QByteArray("\x1b[99999999999999999999Gx")
+                                               << QStringLiteral("         x") << 9;
+    QTest::newRow("G with '-' is dropped") << QByteArray("hello\x1b[-2147483648Gx") << QStringLiteral("hellox")
+                                           << 6;
+
+    // The cursor stands on the "l" of "hello".
+    QTest::newRow("K 0") << QByteArray("hello\x1b[3D\x1b[0K") << QStringLiteral("he") << 2;
+    QTest::newRow("K 1") << QByteArray("hello\x1b[3D\x1b[1K") << QStringLiteral("   lo") << 2;
+    QTest::newRow("K 2") << QByteArray("hello\x1b[3D\x1b[2K") << QString() << 2;
+    QTest::newRow("K 2147483647") << QByteArray("hello\x1b[3D\x1b[2147483647K") << QStringLiteral("hello") << 2;
+    QTest::newRow("K 4294967296") << QByteArray("hello\x1b[3D\x1b[4294967296K") << QStringLiteral("hello") << 2;
+    QTest::newRow("K 4294967298") << QByteArray("hello\x1b[3D\x1b[4294967298K") << QStringLiteral("hello") << 2;
+    QTest::newRow("K 20 digits") << QByteArray("hello\x1b[3D\x1b[99999999999999999999K") << QStringLiteral("hello")
+                                 << 2;
+    QTest::newRow("K with '-' is dropped") << QByteArray("hello\x1b[3D\x1b[-1K") << QStringLiteral("hello") << 2;
+}
+
+void TestConsole::screenHostileCounts()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, expected);
+    QFETCH(int, column);
+    ConsoleScreen s(10);
+    s.feed(input);
+    QCOMPARE(s.text(), expected);
+    QCOMPARE(s.cursorColumn(), column);
+}
+
+// Whatever a tool writes, the cursor stays on the screen and no line grows past its width.
+void TestConsole::screenRandomStreamStaysInside()
+{
+    const int columns = 10;
+    const int scrollback = 5;
+    ConsoleScreen s(columns, scrollback);
+    QRandomGenerator random(12345);
+    const QByteArrayList counts{"", "0", "1", "2", "9", "10", "11", "2147483647", "2147483648", "4294967296",
+                                "4294967297", "99999999999999999999", "-1", "-2147483648", "3;5", ";"};
+    const QByteArray finals("CDGKABHJm@~");
+    const QByteArray controls("\r\n\b\t\x07\x1b\x7f");
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray token;
+        switch (random.bounded(6)) {
+        case 0:
+            token = "\x1b[" + counts.at(random.bounded(int(counts.size())))
+                    + finals.at(random.bounded(int(finals.size())));
+            break;
+        case 1: // any parameter and final bytes
+            token = "\x1b[";
+            for (int k = random.bounded(8); k > 0; --k)
+                token += char(0x20 + random.bounded(0x20));
+            token += char(0x40 + random.bounded(0x3f));
+            break;
+        case 2:
+            for (int k = random.bounded(1, 15); k > 0; --k)
+                token += char('a' + random.bounded(26));
+            break;
+        case 3:
+            token += controls.at(random.bounded(int(controls.size())));
+            break;
+        case 4:
+            token += char(random.bounded(256));
+            break;
+        default:
+            token = random.bounded(2) ? "\xc3\xbc" : "\xe2\x82\xac";
+            break;
+        }
+        s.feed(token);
+
+        bool linesFit = true;
+        for (int l = 0; l < s.lineCount(); ++l)
+            linesFit = linesFit && s.line(l).size() <= columns;
+        const QByteArray where = "token " + QByteArray::number(i) + ": " + token.toPercentEncoding();
+        QVERIFY2(s.cursorColumn() >= 0 && s.cursorColumn() < columns, where.constData());
+        QVERIFY2(linesFit, where.constData());
+        QVERIFY2(s.lineCount() >= 1 && s.lineCount() <= scrollback, where.constData());
+        QVERIFY2(s.cursorRow() >= 0 && s.cursorRow() < s.lineCount(), where.constData());
+    }
 }
 
 void TestConsole::wanted_data()

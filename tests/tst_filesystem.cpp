@@ -123,7 +123,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("answer");
         QTest::newRow("folder") << "TEMPISO" << -1;
-        QTest::newRow("folder, other letter case") << "tempiso" << -1;
+        QTest::newRow("its twin in other letter case") << "tempiso" << 0;
         QTest::newRow("folder with trailing separator") << "TEMPISO/" << -1;
         QTest::newRow("file") << "TEMPISO/temp.iso" << 0;
         QTest::newRow("missing") << "nothing" << 0;
@@ -149,11 +149,11 @@ private slots:
         QTest::addColumn<bool>("unprivileged"); // run as an unprivileged user, root or not
         const QStringList none;
         QTest::newRow("new") << none << none << "TEMPISO" << 0 << "TEMPISO" << false;
-        QTest::newRow("inside a parent of other letter case") << QStringList{"Cache/"} << none << "cache/TEMPISO"
-                                                              << 0 << "Cache/TEMPISO" << false;
+        QTest::newRow("parent only in other letter case") << QStringList{"Cache/"} << none << "cache/TEMPISO"
+                                                          << 76 << "" << false;
         QTest::newRow("existing folder") << QStringList{"TEMPISO/"} << none << "TEMPISO" << 75 << "" << false;
-        QTest::newRow("existing folder, other letter case") << QStringList{"TEMPISO/"} << none << "tempiso" << 75
-                                                            << "" << false;
+        QTest::newRow("beside its twin in other letter case") << QStringList{"TEMPISO/"} << none << "tempiso" << 0
+                                                              << "tempiso" << false;
         QTest::newRow("existing file") << QStringList{"TEMPISO"} << none << "TEMPISO" << 75 << "" << false;
         QTest::newRow("missing parent") << none << none << "missing/TEMPISO" << 76 << "" << false;
         QTest::newRow("parent is a file") << QStringList{"file"} << none << "file/TEMPISO" << 76 << "" << false;
@@ -188,8 +188,10 @@ private slots:
         const QStringList none;
         const QStringList image{"TEMPISO/temp.iso"};
         QTest::newRow("ok") << image << none << "TEMPISO/temp.iso" << false << 0 << QStringList{"TEMPISO/"} << image;
-        QTest::newRow("other letter case") << image << none << "tempiso/temp.ISO" << false << 0
-                                           << QStringList{"TEMPISO/"} << image;
+        QTest::newRow("twin in other letter case stays") << image << none << "tempiso/temp.ISO" << false << 76
+                                                         << image << none;
+        QTest::newRow("twin file in other letter case stays") << image << none << "TEMPISO/temp.ISO" << false << 53
+                                                              << image << none;
         QTest::newRow("missing file") << QStringList{"TEMPISO/"} << none << "TEMPISO/temp.iso" << false << 53 << none
                                       << none;
         QTest::newRow("missing folder") << none << none << "TEMPISO/temp.iso" << false << 76 << none << none;
@@ -229,8 +231,8 @@ private slots:
         const QStringList none;
         const QStringList tree{"TEMPISO/temp.iso", "TEMPISO/.hidden", "TEMPISO/sub/deeper/x.iso", "TEMPISO/empty/"};
         QTest::newRow("ok, nested") << tree << none << "TEMPISO" << false << 0 << none << QStringList{"TEMPISO"};
-        QTest::newRow("other letter case") << tree << none << "tempiso/" << false << 0 << none
-                                           << QStringList{"TEMPISO"};
+        QTest::newRow("twin in other letter case stays") << tree << none << "tempiso/" << false << 76 << tree
+                                                         << none;
         QTest::newRow("missing") << none << none << "TEMPISO" << false << 76 << none << none;
         QTest::newRow("a file is no folder") << QStringList{"TEMPISO"} << none << "TEMPISO" << false << 76
                                              << QStringList{"TEMPISO"} << none;

@@ -294,15 +294,111 @@ private slots:
         QVERIFY(f.folderGone()); // direct mode never makes the folder
     }
 
-    // A path shown in one letter case reaches the tool as the file on disk is named.
-    void pathsReachToolsInTheirOwnCase()
+    // Names that differ only in letter case are different files: each row says which one the tool
+    // reads, which one it writes and which stay as they were. Every file holds its own name.
+    void caseTwins_data()
     {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("job");        // a job index; -1 Decompress "Dax Format"
+        QTest::addColumn<QString>("picked"); // what the source dialog returns; empty: not used
+        QTest::addColumn<QString>("source"); // typed into the source box afterwards; empty: left as it is
+        QTest::addColumn<QString>("target"); // typed into the target box; empty: the proposal stays
+        QTest::addColumn<int>("exitCode");   // not 0: the tool writes half an image and fails
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("written"); // empty: nothing is left at the target
+        QTest::addColumn<QStringList>("untouched");
+        QTest::newRow("typed target beside its twin")
+            << QStringList{"game.iso", "out/NEW.cso"} << 5 << "" << "game.iso" << "out/new.cso" << 0 << "game.iso"
+            << "out/new.cso" << QStringList{"out/NEW.cso"};
+        QTest::newRow("decompression target beside its twin")
+            << QStringList{"game.dax", "NEW.iso"} << -1 << "" << "game.dax" << "new.iso" << 0 << "game.dax"
+            << "new.iso" << QStringList{"NEW.iso"};
+        QTest::newRow("failed run beside the target's twin")
+            << QStringList{"game.iso", "NEW.cso"} << 5 << "" << "game.iso" << "new.cso" << 1 << "game.iso" << ""
+            << QStringList{"NEW.cso"};
+        QTest::newRow("picked beside the name the box shows")
+            << QStringList{"game.iso", "game.ISO"} << 5 << "game.iso" << "" << "" << 0 << "game.iso" << "game.CSO"
+            << QStringList{"game.ISO"};
+        QTest::newRow("picked beside a third spelling")
+            << QStringList{"game.iso", "Game.iso"} << 0 << "game.iso" << "" << "" << 0 << "game.iso" << "game.DAX"
+            << QStringList{"Game.iso"};
+        QTest::newRow("decompression source picked")
+            << QStringList{"game.dax", "Game.dax"} << -1 << "game.dax" << "" << "" << 0 << "game.dax" << "game.ISO"
+            << QStringList{"Game.dax"};
+        QTest::newRow("conversion of a picked source")
+            << QStringList{"game.cso", "Game.cso", "game.CSO"} << 7 << "game.cso" << "" << "" << 0 << "game.cso"
+            << "game.DAX" << QStringList{"Game.cso", "game.CSO"};
+        QTest::newRow("typed source as typed")
+            << QStringList{"game.iso", "game.ISO"} << 5 << "" << "game.ISO" << "game.cso" << 0 << "game.ISO"
+            << "game.cso" << QStringList{"game.iso"};
+        QTest::newRow("picked, then typed over")
+            << QStringList{"game.iso", "Game.iso"} << 5 << "game.iso" << "Game.iso" << "" << 0 << "Game.iso"
+            << "game.CSO" << QStringList{"game.iso"};
+        QTest::newRow("temporary folder beside its twin")
+            << QStringList{"game.cso", "cache/Quorvik/TEMPISO/temp.iso"} << 6 << "" << "game.cso" << "game.dax" << 0
+            << "game.cso" << "game.dax" << QStringList{"cache/Quorvik/TEMPISO/temp.iso"};
+    }
+
+    void caseTwins()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(int, job);
+        QFETCH(QString, picked);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(int, exitCode);
+        QFETCH(QString, read);
+        QFETCH(QString, written);
+        QFETCH(QStringList, untouched);
         Fixture f;
-        QVERIFY(writeFile(f.path(QStringLiteral("game.iso")), "source"));
-        f.compress(5, f.path(QStringLiteral("game.ISO")), f.path(QStringLiteral("game.CSO")));
-        QCOMPARE(f.services.commandLines,
-                 QStringList{QStringLiteral("ciso.exe 9 \"%1\" \"%2\"").arg(f.path(QStringLiteral("game.iso")),
-                                                                           f.path(QStringLiteral("game.CSO")))});
+        for (const QString &name : std::as_const(files))
+            QVERIFY(TestSupport::makeEntries(f.dir.path(), {name}, name.toUtf8()));
+        QString firstRead;
+        const Tool copies = [&](const QStringList &items) {
+            const QString from = items.at(items.size() - 2);
+            if (firstRead.isEmpty())
+                firstRead = from;
+            QFile in(from);
+            if (!in.open(QIODevice::ReadOnly))
+                return outcome(RunOutcome::Kind::Exited, 1, items.first());
+            toolWrites(items.last(), exitCode == 0 ? in.readAll() : QByteArray("half an image"));
+            return outcome(RunOutcome::Kind::Exited, exitCode, items.first());
+        };
+        f.script << copies << copies;
+
+        const bool decompress = job < 0;
+        if (decompress)
+            frmMain::setListIndex(f.w->cboDecompressFormat, -1 - job);
+        else
+            frmMain::setListIndex(f.w->cboCompressionFormat, job);
+        QLineEdit *sourceBox = decompress ? f.w->txtDecompressInput : f.w->txtCompressInput;
+        QLineEdit *targetBox = decompress ? f.w->txtDecompressOutput : f.w->txtCompressedOutput;
+        if (!picked.isEmpty()) {
+            f.services.dialogAnswers = {f.path(picked)};
+            QTest::mouseClick(decompress ? f.w->cmdBrowseUncompressInput : f.w->cmdBrowseCompressedInput, Qt::LeftButton);
+        }
+        if (!source.isEmpty())
+            sourceBox->setText(f.path(source));
+        if (!target.isEmpty())
+            targetBox->setText(f.path(target));
+        QTest::mouseClick(decompress ? f.w->cmdDecompress : f.w->cmdCompress, Qt::LeftButton);
+
+        QCOMPARE(firstRead, f.path(read));
+        if (written.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(f.path(target)));
+            QCOMPARE(f.services.messageTexts(), QStringList{QStringLiteral("ciso.exe ended with exit status 1")});
+        } else {
+            QFile out(f.path(written));
+            QVERIFY2(out.open(QIODevice::ReadOnly), qPrintable(written));
+            QCOMPARE(out.readAll(), read.toUtf8());
+            QCOMPARE(f.services.messageTexts(), QStringList{decompress ? decompressionComplete : compressionComplete});
+        }
+        for (const QString &name : std::as_const(untouched)) {
+            QFile file(f.path(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+            QCOMPARE(file.readAll(), name.toUtf8());
+        }
+        QVERIFY(f.folderGone());
     }
 
     // One message naming the tool and what happened; no completion; no broken image; no folder.
@@ -503,7 +599,7 @@ private slots:
         QCOMPARE(f.services.messages.at(0).icon, MessageIcon::Critical);
         QCOMPARE(f.services.messages.at(1).icon, secondExit == 0 ? MessageIcon::Information : MessageIcon::Critical);
         QCOMPARE(QFileInfo::exists(f.path(QStringLiteral("game.out"))), secondExit == 0); // the new image is good
-        QVERIFY(QFileInfo::exists(f.folder + QStringLiteral("/temp.ISO")) || QFileInfo::exists(f.folder + QStringLiteral("/temp.iso")));
+        QVERIFY(QFileInfo::exists(f.folder + QStringLiteral("/temp.iso")));
     }
 
     // Folders above the temporary folder that cannot be made: the folder and the system's reason.
@@ -554,6 +650,55 @@ private slots:
         QCOMPARE(f.services.messageTexts(), QStringList{targetIsSource});
         QCOMPARE(f.services.messages.first().icon, MessageIcon::Critical);
         QVERIFY(f.services.commandLines.isEmpty());
+    }
+
+    // The temporary folder is the conversions' own: no job reads from it or writes into it.
+    void tempFolderPathsRefused_data()
+    {
+        QTest::addColumn<int>("job"); // a job index; -1 Decompress "Dax Format"
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("named"); // the path the message names; empty: the job runs
+        const QString image = QStringLiteral("cache/quorvik/TEMPISO/temp.iso");
+        QTest::newRow("conversion into the temporary image") << 7 << "game.cso" << image << image;
+        QTest::newRow("target in the folder") << 5 << "game.iso" << "cache/quorvik/TEMPISO/game.cso"
+                                              << "cache/quorvik/TEMPISO/game.cso";
+        QTest::newRow("target is the folder") << 0 << "game.iso" << "cache/quorvik/TEMPISO" << "cache/quorvik/TEMPISO";
+        QTest::newRow("source in the folder") << 5 << image << "game.cso" << image;
+        QTest::newRow("conversion of the temporary image") << 11 << image << "game.cso" << image;
+        QTest::newRow("through a link") << 6 << "game.cso" << "q/TEMPISO/game.dax" << "q/TEMPISO/game.dax";
+        QTest::newRow("decompression target") << -1 << "game.dax" << "cache/quorvik/TEMPISO/game.iso"
+                                              << "cache/quorvik/TEMPISO/game.iso";
+        QTest::newRow("beside the folder") << 5 << "game.iso" << "cache/quorvik/TEMPISO.cso" << "";
+        QTest::newRow("in its twin in other letter case") << 5 << "game.iso" << "cache/quorvik/tempiso/game.cso" << "";
+    }
+
+    void tempFolderPathsRefused()
+    {
+        QFETCH(int, job);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, named);
+        Fixture f;
+        QVERIFY(TestSupport::makeEntries(f.dir.path(), {QStringLiteral("cache/quorvik/tempiso/"), source}, "image"));
+        QVERIFY(QFile::link(f.path(QStringLiteral("cache/quorvik")), f.path(QStringLiteral("q"))));
+        if (job < 0)
+            f.decompress(-1 - job, f.path(source), f.path(target));
+        else
+            f.compress(job, f.path(source), f.path(target));
+        if (named.isEmpty()) {
+            QCOMPARE(f.services.messageTexts(), QStringList{compressionComplete});
+            QVERIFY(QFileInfo::exists(f.path(target)));
+            return;
+        }
+        QCOMPARE(f.services.messageTexts(),
+                 QStringList{QStringLiteral("%1 is in Quorvik's temporary folder %2, which is emptied after every "
+                                            "conversion. Choose a file outside that folder.")
+                                 .arg(f.path(named), f.folder)});
+        QCOMPARE(f.services.messages.first().icon, MessageIcon::Critical);
+        QVERIFY(f.services.commandLines.isEmpty());
+        QVERIFY(QFileInfo::exists(f.path(source)));
+        QCOMPARE(QFileInfo::exists(f.folder), source.startsWith(QLatin1String("cache/quorvik/TEMPISO")));
     }
 
     void decompressAfterConversion()

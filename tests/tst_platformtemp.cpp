@@ -10,7 +10,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 // The temporary folder's place, its lock and the start-up clean-up of a leftover one.
@@ -156,22 +159,30 @@ private slots:
         QTest::addColumn<QStringList>("readOnly");
         QTest::addColumn<QStringList>("remaining");
         QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QString>("linkTo"); // TEMPISO is a link to this entry; empty: no link
         const QStringList none;
-        QTest::newRow("no folder") << none << none << none << QStringList{"TEMPISO", "TEMPISO.lock"};
+        QTest::newRow("no folder") << none << none << none << QStringList{"TEMPISO", "TEMPISO.lock"} << "";
         QTest::newRow("leftover image") << QStringList{"TEMPISO/temp.iso"} << none << none
-                                        << QStringList{"TEMPISO"};
-        QTest::newRow("leftover image, other letter case") << QStringList{"TEMPISO/temp.ISO"} << none << none
-                                                           << QStringList{"TEMPISO"};
-        QTest::newRow("empty folder") << QStringList{"TEMPISO/"} << none << none << QStringList{"TEMPISO"};
-        QTest::newRow("a file of that name") << QStringList{"TEMPISO"} << none << QStringList{"TEMPISO"} << none;
+                                        << QStringList{"TEMPISO"} << "";
+        QTest::newRow("image's twin in other letter case stays") << QStringList{"TEMPISO/temp.ISO"} << none
+                                                                 << QStringList{"TEMPISO/temp.ISO"} << none << "";
+        QTest::newRow("empty folder") << QStringList{"TEMPISO/"} << none << none << QStringList{"TEMPISO"} << "";
+        QTest::newRow("a file of that name") << QStringList{"TEMPISO"} << none << QStringList{"TEMPISO"}
+                                             << QStringList{"TEMPISO.lock"} << "";
         QTest::newRow("user's file stays") << QStringList{"TEMPISO/temp.iso", "TEMPISO/notes.txt"} << none
-                                           << QStringList{"TEMPISO/notes.txt"} << QStringList{"TEMPISO/temp.iso"};
+                                           << QStringList{"TEMPISO/notes.txt"} << QStringList{"TEMPISO/temp.iso"} << "";
         QTest::newRow("user's folder stays") << QStringList{"TEMPISO/keep/temp.iso"} << none
-                                             << QStringList{"TEMPISO/keep/temp.iso"} << none;
+                                             << QStringList{"TEMPISO/keep/temp.iso"} << none << "";
         QTest::newRow("read-only image") << QStringList{"TEMPISO/temp.iso"} << QStringList{"TEMPISO/temp.iso"}
-                                         << QStringList{"TEMPISO/temp.iso"} << none;
+                                         << QStringList{"TEMPISO/temp.iso"} << none << "";
         QTest::newRow("read-only folder") << QStringList{"TEMPISO/temp.iso"} << QStringList{"TEMPISO/"}
-                                          << QStringList{"TEMPISO/temp.iso"} << none;
+                                          << QStringList{"TEMPISO/temp.iso"} << none << "";
+        // A link is never what a conversion made: neither it nor anything behind it goes.
+        QTest::newRow("link to a user's folder") << QStringList{"mine/Temp.ISO", "mine/temp.iso"} << none
+                                                 << QStringList{"mine/Temp.ISO", "mine/temp.iso", "TEMPISO"}
+                                                 << QStringList{"TEMPISO.lock"} << "mine";
+        QTest::newRow("link to an empty folder") << QStringList{"mine/"} << none << QStringList{"mine", "TEMPISO"}
+                                                 << none << "mine";
     }
 
     void removeLeftover()
@@ -180,7 +191,10 @@ private slots:
         QFETCH(QStringList, readOnly);
         QFETCH(QStringList, remaining);
         QFETCH(QStringList, gone);
+        QFETCH(QString, linkTo);
         QVERIFY(make(entries));
+        if (!linkTo.isEmpty())
+            QVERIFY(QFile::link(at(linkTo), at("TEMPISO")));
         for (const QString &entry : readOnly)
             QVERIFY(::chmod(QFile::encodeName(at(entry)).constData(), entry.endsWith('/') ? 0555 : 0444) == 0);
         FileSystemObject fso;
@@ -188,20 +202,107 @@ private slots:
         for (const QString &entry : remaining)
             QVERIFY2(QFileInfo::exists(at(entry)), qPrintable(entry));
         for (const QString &entry : gone)
-            QVERIFY2(!QFileInfo::exists(at(entry)), qPrintable(entry));
+            QVERIFY2(!QFileInfo(at(entry)).exists() && !QFileInfo(at(entry)).isSymLink(), qPrintable(entry));
+    }
+
+    // Whoever holds the lock, and however, the clean-up's own failed attempt ends it.
+    void removeLeftoverLeavesAFolderInUse_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("a conversion's lock") << LOCK_EX;
+        QTest::newRow("a shared hold, as a copy's probe takes") << LOCK_SH;
     }
 
     void removeLeftoverLeavesAFolderInUse()
     {
+        QFETCH(int, operation);
         QVERIFY(make({QStringLiteral("TEMPISO/temp.iso")}));
-        TempFolderLock holder(at("TEMPISO"));
-        QVERIFY(holder.acquire());
+        const int fd = ::open(QFile::encodeName(at("TEMPISO.lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QVERIFY(::flock(fd, operation | LOCK_NB) == 0);
         FileSystemObject fso;
         TempFolder::removeLeftover(fso, at("TEMPISO"));
-        QVERIFY(QFileInfo::exists(at("TEMPISO/temp.iso")));
-        holder.release();
+        const bool kept = QFileInfo::exists(at("TEMPISO/temp.iso"));
+        ::close(fd);
+        QVERIFY(kept);
         TempFolder::removeLeftover(fso, at("TEMPISO"));
         QVERIFY(!QFileInfo::exists(at("TEMPISO")));
+    }
+
+    // Only rmdir decides: a folder that holds anything at all stays; a link or a file is no folder.
+    void removeIfEmpty_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("remaining");
+        QTest::addColumn<bool>("folderGone");
+        QTest::newRow("empty") << QStringList{"TEMPISO/"} << true << QStringList{} << true;
+        QTest::newRow("missing") << QStringList{} << true << QStringList{} << true;
+        QTest::newRow("hidden file") << QStringList{"TEMPISO/.keep"} << true << QStringList{"TEMPISO/.keep"} << false;
+        QTest::newRow("empty subfolder") << QStringList{"TEMPISO/sub/"} << true << QStringList{"TEMPISO/sub"} << false;
+        QTest::newRow("a file of that name") << QStringList{"TEMPISO"} << false << QStringList{"TEMPISO"} << false;
+        QTest::newRow("link to an empty folder") << QStringList{"mine/"} << false << QStringList{"mine", "TEMPISO"}
+                                                 << false;
+    }
+
+    void removeIfEmpty()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, remaining);
+        QFETCH(bool, folderGone);
+        QVERIFY(make(entries));
+        if (QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("link")))
+            QVERIFY(QFile::link(at("mine"), at("TEMPISO")));
+        int error = 0;
+        QCOMPARE(TempFolder::removeIfEmpty(at("TEMPISO"), &error), ok);
+        QCOMPARE(error, ok ? 0 : ENOTDIR);
+        for (const QString &entry : remaining)
+            QVERIFY2(QFileInfo::exists(at(entry)), qPrintable(entry));
+        QCOMPARE(!QFileInfo(at("TEMPISO")).exists() && !QFileInfo(at("TEMPISO")).isSymLink(), folderGone);
+    }
+
+    // Paths relative to the test folder, which is the current folder here.
+    void holds_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("inside");
+        const QString folder = QStringLiteral("cache/quorvik/TEMPISO");
+        QTest::newRow("the folder") << folder << folder << true;
+        QTest::newRow("with a trailing separator") << folder << "cache/quorvik/TEMPISO/" << true;
+        QTest::newRow("the image") << folder << "cache/quorvik/TEMPISO/temp.iso" << true;
+        QTest::newRow("deeper") << folder << "cache/quorvik/TEMPISO/a/b.dax" << true;
+        QTest::newRow("through ..") << folder << "cache/other/../quorvik/TEMPISO/x.dax" << true;
+        QTest::newRow("through a link to its parent") << folder << "q/TEMPISO/x.dax" << true;
+        QTest::newRow("a dangling link to the image") << folder << "dangling.dax" << true;
+        QTest::newRow("absolute") << folder << "<abs>cache/quorvik/TEMPISO/x.cso" << true;
+        QTest::newRow("beside it") << folder << "cache/quorvik/TEMPISO.dax" << false;
+        QTest::newRow("its twin in other letter case") << folder << "cache/quorvik/tempiso/x.dax" << false;
+        QTest::newRow("its parent") << folder << "cache/quorvik" << false;
+        QTest::newRow("nothing") << folder << "" << false;
+        // A linked folder is no temporary folder of a conversion; what it points to is the user's.
+        QTest::newRow("behind a linked folder") << "linked/TEMPISO" << "games/x.dax" << false;
+        QTest::newRow("through a linked folder") << "linked/TEMPISO" << "linked/TEMPISO/x.dax" << true;
+    }
+
+    void holds()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, path);
+        QFETCH(bool, inside);
+        QVERIFY(make({QStringLiteral("cache/quorvik/"), QStringLiteral("cache/other/"), QStringLiteral("games/"),
+                      QStringLiteral("linked/")}));
+        QVERIFY(QFile::link(at("cache/quorvik"), at("q")));
+        QVERIFY(QFile::link(at("cache/quorvik/TEMPISO/temp.iso"), at("dangling.dax")));
+        QVERIFY(QFile::link(at("games"), at("linked/TEMPISO")));
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        if (path.startsWith(QLatin1String("<abs>")))
+            path = at(path.mid(5));
+        const bool answer = TempFolder::holds(folder, path);
+        QVERIFY(QDir::setCurrent(current));
+        QCOMPARE(answer, inside);
     }
 };
 

@@ -1,6 +1,23 @@
 #include "ConsoleScreen.h"
 
 #include <QStringList>
+#include <limits>
+
+namespace {
+
+// The first parameter's leading digits, saturated: a tool can send any number of digits.
+int firstParameter(const QString &params)
+{
+    qint64 n = 0;
+    for (const QChar c : params) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        n = qMin<qint64>(n * 10 + (c.unicode() - '0'), std::numeric_limits<int>::max());
+    }
+    return int(n);
+}
+
+} // namespace
 
 ConsoleScreen::ConsoleScreen(int columns, int scrollback)
     : m_columns(columns > 0 ? columns : 80),
@@ -119,7 +136,13 @@ void ConsoleScreen::csi(QChar final)
 {
     if (m_params.startsWith(QLatin1Char('?')) || m_params.startsWith(QLatin1Char('>')))
         return; // private modes: nothing to show
-    const int n = m_params.section(QLatin1Char(';'), 0, 0).toInt(); // 0 when absent
+    for (const QChar c : std::as_const(m_params)) {
+        if (c.unicode() < 0x30)
+            return; // intermediate bytes, '-' among them: no sequence this screen knows
+    }
+    const int n = firstParameter(m_params); // 0 when absent
+    // Moves go by at least one and never by more than the width, so no sum can overflow.
+    const int count = qBound(1, n, m_columns);
     QString &l = current();
     const int col = cursorColumn();
     switch (final.unicode()) {
@@ -134,13 +157,13 @@ void ConsoleScreen::csi(QChar final)
         }
         break;
     case 'G': // cursor to column n, counted from 1
-        m_col = qBound(0, n - 1, m_columns - 1);
+        m_col = count - 1;
         break;
     case 'C':
-        m_col = qMin(col + qMax(n, 1), m_columns - 1);
+        m_col = col + qMin(count, m_columns - 1 - col);
         break;
     case 'D':
-        m_col = qMax(col - qMax(n, 1), 0);
+        m_col = col - qMin(count, col);
         break;
     default:
         break; // colours, cursor addressing and the rest are dropped
