@@ -395,16 +395,6 @@ void frmMain::paintEvent(QPaintEvent *)
     FormLook::paintBackground(this);
 }
 
-namespace {
-
-// The one temporary image that both stages of a conversion name.
-QString tempImage(const QString &folder)
-{
-    return folder + QLatin1Char('/') + TempFolder::imageName();
-}
-
-} // namespace
-
 QString frmMain::PickedSource::pathFor(const QString &field) const
 {
     return !shown.isEmpty() && field == shown ? picked : field;
@@ -445,7 +435,7 @@ bool frmMain::runCompressor(CommandLines::Procedure procedure, short UseTempFile
     stage.staged = UseTempFile != 0;
     const QString folder = stage.staged ? m_services.tempFolder() : QString();
     if (stage.staged)
-        stage.tempImage = tempImage(folder);
+        stage.tempImage = TempFolder::imagePath(folder);
     else
         stage.source = m_pickedCompSource.pathFor(compsource);
     stage.target = comptarget;
@@ -474,7 +464,7 @@ bool frmMain::runDecompressor(CommandLines::Procedure procedure, short UseTempFi
     }
 
     const QString folder = m_services.tempFolder();
-    stage.tempImage = tempImage(folder);
+    stage.tempImage = TempFolder::imagePath(folder);
     QString commandLine = CommandLines::build(stage);
 
     // The window stays on the screen through these checks: nothing has run yet.
@@ -524,20 +514,25 @@ bool frmMain::runDecompressor(CommandLines::Procedure procedure, short UseTempFi
 
 void frmMain::removeTempImage(const QString &folder)
 {
+    bool imageGone = true;
     try {
-        const QString image = tempImage(folder);
+        const QString image = TempFolder::imagePath(folder);
         if (ToolStage::present(image))
             fsobjAccess().DeleteFile(image);
     } catch (const PlatformError &) {
-        m_services.messageBox(this, Catalogue::Msg::cantDeleteTemp, MessageIcon::Critical);
-        return;
+        imageGone = false;
     }
-    if (!TempFolder::removeIfEmpty(folder))
+    // A failed image deletion leaves the folder untried.
+    if (!imageGone || !TempFolder::removeIfEmpty(folder))
         m_services.messageBox(this, Catalogue::Msg::cantDeleteTemp, MessageIcon::Critical);
 }
 
-bool frmMain::refuseTempFolderPaths(const QString &shownSource, const QString &source, const QString &target)
+bool frmMain::refusePaths(const QString &shownSource, const QString &source, const QString &target)
 {
+    if (ToolStage::sameImage(shownSource, target) || ToolStage::sameImage(source, target)) {
+        m_services.messageBox(this, Catalogue::Msg::targetIsSource, MessageIcon::Critical);
+        return true;
+    }
     // A tool would write over the temporary image or the clean-up delete what it wrote.
     const QString folder = m_services.tempFolder();
     const std::pair<const QString &, const QString &> items[] = {{shownSource, source}, {target, target}};
@@ -578,12 +573,7 @@ void frmMain::cmdCompress_Click()
         m_services.messageBox(this, Catalogue::Msg::selectTarget, MessageIcon::Critical);
         return;
     }
-    const QString source = m_pickedCompSource.pathFor(compsource);
-    if (ToolStage::sameImage(compsource, comptarget) || ToolStage::sameImage(source, comptarget)) {
-        m_services.messageBox(this, Catalogue::Msg::targetIsSource, MessageIcon::Critical);
-        return;
-    }
-    if (refuseTempFolderPaths(compsource, source, comptarget))
+    if (refusePaths(compsource, m_pickedCompSource.pathFor(compsource), comptarget))
         return;
     const Catalogue::Job *job = Catalogue::job(cboCompressionFormat->currentIndex());
     if (!job)
@@ -618,12 +608,7 @@ void frmMain::cmdDecompress_Click()
         m_services.messageBox(this, Catalogue::Msg::selectDecompressTarget, MessageIcon::Critical);
         return;
     }
-    const QString source = m_pickedDecompSource.pathFor(decompsource);
-    if (ToolStage::sameImage(decompsource, decomptarget) || ToolStage::sameImage(source, decomptarget)) {
-        m_services.messageBox(this, Catalogue::Msg::targetIsSource, MessageIcon::Critical);
-        return;
-    }
-    if (refuseTempFolderPaths(decompsource, source, decomptarget))
+    if (refusePaths(decompsource, m_pickedDecompSource.pathFor(decompsource), decomptarget))
         return;
     // By decompression format index.
     static bool (frmMain::*const procedures[])(short) = {&frmMain::decompressdax, &frmMain::decompressciso};

@@ -103,8 +103,9 @@ private:
     bool runCompressor(CommandLines::Procedure procedure, short UseTempFile);
     bool runDecompressor(CommandLines::Procedure procedure, short UseTempFile);
     void removeTempImage(const QString &folder);
-    // True, after telling the user, when a path of the job lies in the temporary folder.
-    bool refuseTempFolderPaths(const QString &shownSource, const QString &source, const QString &target);
+    // True, after telling the user, when the target names the source or a path of the job lies
+    // in the temporary folder. source is the file the tools read for the shown source.
+    bool refusePaths(const QString &shownSource, const QString &source, const QString &target);
     bool runConversion(bool (frmMain::*first)(short), bool (frmMain::*second)(short));
 
     // A source picked in a dialog. Its box shows the path with the last four characters in upper

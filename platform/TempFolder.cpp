@@ -51,9 +51,9 @@ bool within(const QString &path, const QString &folder)
 
 } // namespace
 
-QString imageName()
+QString imagePath(const QString &folder)
 {
-    return QStringLiteral("temp.iso");
+    return folder + QStringLiteral("/temp.iso");
 }
 
 QString path()
@@ -138,7 +138,7 @@ void removeLeftover(FileSystemObject &fso, const QString &folder)
     if (!lock.tryAcquire() && lock.wasBusy())
         return;
     try {
-        fso.DeleteFile(folder + QLatin1Char('/') + imageName());
+        fso.DeleteFile(imagePath(folder));
     } catch (const PlatformError &) {
         // Left for the next start; a read-only image is the user's to deal with.
     }

@@ -10,8 +10,8 @@ namespace TempFolder {
 // $XDG_CACHE_HOME/quorvik/TEMPISO, or ~/.cache/quorvik/TEMPISO; no trailing separator.
 QString path();
 
-// The temporary image's name in the folder. Both stages of a conversion name this one file.
-QString imageName();
+// The temporary image in folder. Both stages of a conversion name this one file.
+QString imagePath(const QString &folder);
 
 // Creates the folders above folder (mode 0700, private to the user) if they are missing, never
 // folder itself; false when one cannot be made or a name on the way is no folder. On failure

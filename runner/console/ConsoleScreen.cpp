@@ -160,10 +160,10 @@ void ConsoleScreen::csi(QChar final)
         m_col = count - 1;
         break;
     case 'C':
-        m_col = col + qMin(count, m_columns - 1 - col);
+        m_col = qMin(col + count, m_columns - 1);
         break;
     case 'D':
-        m_col = col - qMin(count, col);
+        m_col = qMax(col - count, 0);
         break;
     default:
         break; // colours, cursor addressing and the rest are dropped
